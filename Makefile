@@ -1,0 +1,68 @@
+# Every target does its own set-up, so a fresh Debian 12 machine needs only `make run` or `make test`.
+SHELL := /bin/bash
+BUILD := build
+HOST_BUILD := $(BUILD)/host
+HOST_BIN := $(HOST_BUILD)/kestrova
+UI_SOURCES := $(shell find ui -type f -not -name '*.test.ts' -not -name '*.test.tsx' 2>/dev/null) vite.config.ts tsconfig.json
+HOST_SOURCES := $(shell find host icons -type f 2>/dev/null)
+XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+
+.PHONY: setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench release clean
+
+setup: $(BUILD)/.apt-stamp node_modules/.install-stamp
+
+$(BUILD)/.apt-stamp: scripts/apt-packages.sh
+	@bash scripts/apt-packages.sh
+	@mkdir -p $(BUILD) && touch $@
+
+node_modules/.install-stamp: package.json package-lock.json
+	@npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	@touch $@
+
+dist/index.html: node_modules/.install-stamp $(UI_SOURCES)
+	@npx vite build --logLevel error
+
+$(HOST_BIN): $(BUILD)/.apt-stamp dist/index.html $(HOST_SOURCES)
+	@cmake -S host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(HOST_BUILD) -j 2 -- --no-print-directory >/dev/null
+
+run: setup $(HOST_BIN)
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "화면(DISPLAY)이 없어 브라우저 미리보기를 http://localhost:1420 에서 엽니다."; \
+	  npx vite --port 1420 --strictPort --logLevel warn; \
+	else \
+	  $(CURDIR)/$(HOST_BIN); \
+	fi
+
+preview: setup
+	@npx vite --port 1420 --strictPort
+
+test: setup $(HOST_BIN) test-host test-ui test-e2e-browser test-e2e-desktop
+
+test-host: $(HOST_BIN)
+	@cd $(HOST_BUILD) && ctest --output-on-failure
+
+test-ui: node_modules/.install-stamp
+	@npx vitest run
+
+test-e2e-browser: setup dist/index.html
+	@npx vitest run --config e2e/vitest.browser.config.ts
+
+test-e2e-desktop: setup $(HOST_BIN)
+	@$(XVFB) npx vitest run --config e2e/vitest.desktop.config.ts
+
+check: setup
+	@find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
+	@npx tsc --noEmit -p tsconfig.json
+	@npx eslint --max-warnings 0 ui e2e bench
+	@npx prettier --check "ui/**/*.{ts,tsx,css}" "e2e/**/*.ts" "bench/**/*.ts" --log-level warn
+
+format: node_modules/.install-stamp
+	@find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	@npx prettier --write "ui/**/*.{ts,tsx,css}" "e2e/**/*.ts" "bench/**/*.ts" --log-level warn
+
+bench: setup dist/index.html
+	@set -e; for b in bench/*.bench.ts; do echo "== $$b"; npx tsx "$$b"; done
+
+clean:
+	rm -rf $(BUILD) dist

@@ -1,0 +1,3 @@
+export function App() {
+  return <main>원료 장기재고 관리</main>;
+}
