@@ -1,1 +1,2 @@
-export {};
+export type { ExportCellValue, ExportColumn, ExportColumnKind, ExportRow, ExportTable } from "./exportTypes";
+export { TOTAL_ROW_ID } from "./exportTypes";
