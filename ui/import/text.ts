@@ -1,0 +1,169 @@
+const EUC_KR_NAMES = new Set(["euc-kr", "ks_c_5601-1987", "cp949", "ms949", "x-windows-949"]);
+
+function decodeEucKr(bytes: Uint8Array): string {
+  return new TextDecoder("euc-kr").decode(bytes);
+}
+
+/**
+ * UTF-8 when the bytes are valid UTF-8, else the Korean code page 949. A spreadsheet's "Unicode text" export
+ * is UTF-16 with a byte-order mark, which would otherwise come out as code-page garbage.
+ */
+export function decodeText(bytes: Uint8Array): string {
+  if (bytes.length >= 2) {
+    if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder("utf-16le").decode(bytes);
+    if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder("utf-16be").decode(bytes);
+  }
+  let text: string;
+  try {
+    text = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch {
+    return decodeEucKr(bytes);
+  }
+  return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+}
+
+const SNIFF_BYTES = 65536;
+
+function latin1(bytes: Uint8Array): string {
+  let out = "";
+  for (let i = 0; i < bytes.length; i += 8192) {
+    out += String.fromCharCode(...bytes.subarray(i, Math.min(bytes.length, i + 8192)));
+  }
+  return out;
+}
+
+/** The text of a file that is really an HTML table (as many inventory systems save ".xls"), or null. */
+export function htmlTableText(bytes: Uint8Array): string | null {
+  let head = bytes.subarray(0, SNIFF_BYTES);
+  // A UTF-8 byte-order mark is a zero-width blank in front of the markup.
+  if (head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf) head = head.subarray(3);
+  const sniff = latin1(head).trimStart().toLowerCase();
+  if (!sniff.startsWith("<") || !sniff.includes("<table")) return null;
+  if (sniff.includes("<workbook") || sniff.includes('progid="excel.sheet"')) return null;
+  const charset = /charset\s*=\s*["']?([a-z0-9_-]+)/.exec(sniff);
+  if (charset && EUC_KR_NAMES.has(charset[1])) return decodeEucKr(bytes);
+  return decodeText(bytes);
+}
+
+const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?$/i;
+
+/** True when the text is a decimal number with optional sign and exponent, nothing else. */
+export function isPlainNumber(text: string): boolean {
+  return PLAIN_NUMBER.test(text);
+}
+
+const TABLE_CELL = /<(t[dh])\b([^>]*)>([\s\S]*?)<\/\1\s*>/gi;
+const X_NUM = /x:num\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]*))/i;
+
+/**
+ * Cells that show a rounded number but carry the exact one in x:num get the exact one as their content,
+ * so that imported totals match the spreadsheet's SUM.
+ */
+export function fixHtmlNumbers(html: string): string {
+  return html.replace(TABLE_CELL, (whole, tag: string, attrs: string) => {
+    if (!attrs || !/x:num/i.test(attrs)) return whole;
+    const m = X_NUM.exec(attrs);
+    if (!m) return whole;
+    const value = (m[1] ?? m[2] ?? m[3] ?? "").trim();
+    if (value === "" || !isPlainNumber(value) || !Number.isFinite(Number(value))) return whole;
+    return `<${tag}${attrs}>${value}</${tag}>`;
+  });
+}
+
+export type Delimiter = "\t" | ";" | ",";
+
+export function detectDelimiter(text: string): Delimiter {
+  let tabs = 0;
+  let commas = 0;
+  let semicolons = 0;
+  let lines = 0;
+  for (let i = 0; i < text.length; i++) {
+    const ch = text.charCodeAt(i);
+    if (ch === 10) {
+      if (++lines >= 10) break;
+    } else if (ch === 9) tabs++;
+    else if (ch === 44) commas++;
+    else if (ch === 59) semicolons++;
+  }
+  if (tabs > 0 && tabs >= commas && tabs >= semicolons) return "\t";
+  if (semicolons > commas) return ";";
+  return ",";
+}
+
+const QUOTE = 34;
+const LF = 10;
+const CR = 13;
+
+/**
+ * Quoted fields may hold delimiters, line breaks and doubled quotes. A line of blanks becomes an empty row so
+ * that row numbers keep matching the lines of the text. Fields are not trimmed; every cell is text.
+ */
+export function splitDelimited(text: string, delimiter: string): string[][] {
+  const rows: string[][] = [];
+  const d = delimiter.charCodeAt(0);
+  const n = text.length;
+  let row: string[] = [];
+  let field = "";
+  let i = 0;
+
+  const finishRow = () => {
+    row.push(field);
+    field = "";
+    let blank = true;
+    for (const f of row) {
+      if (f.trim() !== "") {
+        blank = false;
+        break;
+      }
+    }
+    rows.push(blank ? [] : row);
+    row = [];
+  };
+
+  while (i < n) {
+    const ch = text.charCodeAt(i);
+    if (ch === QUOTE && field === "") {
+      // Quoted part: runs to the next single quote; a doubled quote is one quote character.
+      i++;
+      for (;;) {
+        const q = text.indexOf('"', i);
+        if (q < 0) {
+          field += text.slice(i);
+          i = n;
+          break;
+        }
+        field += text.slice(i, q);
+        if (text.charCodeAt(q + 1) === QUOTE) {
+          field += '"';
+          i = q + 2;
+        } else {
+          i = q + 1;
+          break;
+        }
+      }
+      continue;
+    }
+    if (ch === d) {
+      row.push(field);
+      field = "";
+      i++;
+      continue;
+    }
+    if (ch === LF || ch === CR) {
+      finishRow();
+      i += ch === CR && text.charCodeAt(i + 1) === LF ? 2 : 1;
+      continue;
+    }
+    let j = i + 1;
+    while (j < n) {
+      const c = text.charCodeAt(j);
+      if (c === d || c === LF || c === CR) break;
+      j++;
+    }
+    field += text.slice(i, j);
+    i = j;
+  }
+  finishRow();
+  while (rows.length > 0 && rows[rows.length - 1].length === 0) rows.pop();
+  return rows;
+}
