@@ -31,7 +31,11 @@ struct Unit {};
 
 using Status = Result<Unit>;
 
-inline Status success() { return Status(Unit{}); }
-inline Status failure(std::string message) { return Status::failure(std::move(message)); }
+inline Status success() {
+  return Status(Unit{});
+}
+inline Status failure(std::string message) {
+  return Status::failure(std::move(message));
+}
 
 }  // namespace kestrova
