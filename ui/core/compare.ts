@@ -1,0 +1,424 @@
+import { bucketIndexOf, sortBuckets } from "./ageing";
+import { addMonths, monthsBetween } from "./dates";
+import { compareKo, newTally } from "./tally";
+import type {
+  AgeMethod,
+  Bucket,
+  BucketMovement,
+  ChangeKind,
+  ComparedPair,
+  EvaluatedRow,
+  FlowContribution,
+  FlowKind,
+  LongTermFlow,
+  LotActions,
+  LotPair,
+  LotRow,
+  MovementKind,
+  NextMove,
+  PairSide,
+  RowPair,
+  StatusAt,
+  Tally,
+  WarehouseQty,
+} from "./types";
+
+/** Below this, quantities of a flow, a transfer or a Lot action are equal. */
+const QTY_TOLERANCE = 1e-6;
+/** Below this, a quantity change is no change at all. */
+const ZERO = 1e-9;
+
+export const CHANGE_KINDS: readonly ChangeKind[] = Object.freeze([
+  "new",
+  "gone",
+  "moved",
+  "up",
+  "down",
+  "same",
+]);
+
+export const CHANGE_LABELS: Readonly<Record<ChangeKind, string>> = Object.freeze({
+  new: "신규",
+  gone: "소진",
+  moved: "구간이동",
+  up: "수량증가",
+  down: "수량감소",
+  same: "변동없음",
+});
+
+export const MOVEMENT_KINDS: readonly MovementKind[] = Object.freeze([
+  "prev",
+  "newIn",
+  "movedIn",
+  "movedOut",
+  "qtyChange",
+  "gone",
+  "cur",
+]);
+
+export const FLOW_KINDS: readonly FlowKind[] = Object.freeze([
+  "prev",
+  "newIn",
+  "increase",
+  "decrease",
+  "gone",
+  "cur",
+]);
+
+/** The flow kinds that have a sheet of their own, in sheet order. */
+export const FLOW_SHEET_KINDS: readonly FlowKind[] = Object.freeze(["newIn", "increase", "decrease", "gone"]);
+
+export function changeKind(cur: PairSide | null | undefined, prev: PairSide | null | undefined): ChangeKind {
+  if (cur && !prev) return "new";
+  if (!cur && prev) return "gone";
+  if (!cur || !prev) return "same";
+  if (cur.bucketIndex !== prev.bucketIndex) return "moved";
+  const d = cur.qty - prev.qty;
+  return d > ZERO ? "up" : d < -ZERO ? "down" : "same";
+}
+
+export function lotChangeKind(
+  cur: PairSide | null | undefined,
+  prev: PairSide | null | undefined,
+): ChangeKind {
+  if (cur && prev && cur.bucketIndex === prev.bucketIndex && Math.abs(cur.qty - prev.qty) <= QTY_TOLERANCE)
+    return "same";
+  return changeKind(cur, prev);
+}
+
+/** Quantity that only changed warehouse: the smaller of the summed rises and falls. */
+export function warehouseTransfer(byWarehouse: readonly WarehouseQty[]): number {
+  let up = 0;
+  let down = 0;
+  for (const w of byWarehouse) {
+    if (w.cur > w.prev) up += w.cur - w.prev;
+    else down += w.prev - w.cur;
+  }
+  const t = Math.min(up, down);
+  return t > QTY_TOLERANCE ? t : 0;
+}
+
+export function relativeChange(cur: number, prev: number): number | null {
+  return Math.abs(prev) < ZERO ? null : (cur - prev) / Math.abs(prev);
+}
+
+function warehouseOf(row: EvaluatedRow): string {
+  return (row.warehouse ?? "").trim();
+}
+
+/** A Lot's rows of one month as one row: the first row's fields, its warehouses joined, sums. */
+export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
+  if (rows.length === 0) return null;
+  const first = rows[0];
+  let warehouse = warehouseOf(first);
+  let qty = first.qty;
+  let amount = first.amount;
+  if (rows.length > 1) {
+    const seen = [warehouse];
+    let anyAmount = amount !== undefined;
+    let amountSum = amount ?? 0;
+    for (let i = 1; i < rows.length; i++) {
+      const r = rows[i];
+      const w = warehouseOf(r);
+      if (!seen.includes(w)) seen.push(w);
+      qty += r.qty;
+      if (r.amount !== undefined) {
+        anyAmount = true;
+        amountSum += r.amount;
+      }
+    }
+    warehouse = seen.join(", ");
+    if (anyAmount) amount = amountSum;
+  }
+  const out: LotRow = {
+    itemName: first.itemName,
+    lot: first.lot,
+    warehouse,
+    qty,
+    lotKey: first.lotKey,
+    rowKey: first.lotKey,
+    receivedDate: first.receivedDate,
+    months: first.months,
+    bucketIndex: first.bucketIndex,
+    status: first.status,
+  };
+  if (first.itemCode !== undefined) out.itemCode = first.itemCode;
+  if (first.unit !== undefined) out.unit = first.unit;
+  if (amount !== undefined) out.amount = amount;
+  if (first.g1 !== undefined) out.g1 = first.g1;
+  if (first.g2 !== undefined) out.g2 = first.g2;
+  return out;
+}
+
+function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
+  const list: WarehouseQty[] = [];
+  const add = (row: EvaluatedRow, side: "prev" | "cur") => {
+    const w = warehouseOf(row);
+    let entry: WarehouseQty | undefined;
+    for (const e of list)
+      if (e.warehouse === w) {
+        entry = e;
+        break;
+      }
+    if (!entry) {
+      entry = { warehouse: w, prev: 0, cur: 0 };
+      list.push(entry);
+    }
+    entry[side] += row.qty;
+  };
+  for (const r of prev) add(r, "prev");
+  for (const r of cur) add(r, "cur");
+  if (list.length > 1) list.sort((a, b) => compareKo(a.warehouse, b.warehouse));
+  return list;
+}
+
+interface LotGroup {
+  cur: EvaluatedRow[];
+  prev: EvaluatedRow[];
+}
+
+/** One pair per Lot of either month, in order of first occurrence, current month first. */
+export function pairByLot(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[] | null | undefined,
+): LotPair[] {
+  const groups = new Map<string, LotGroup>();
+  for (const r of curRows) {
+    const g = groups.get(r.lotKey);
+    if (g) g.cur.push(r);
+    else groups.set(r.lotKey, { cur: [r], prev: [] });
+  }
+  if (prevRows)
+    for (const r of prevRows) {
+      const g = groups.get(r.lotKey);
+      if (g) g.prev.push(r);
+      else groups.set(r.lotKey, { cur: [], prev: [r] });
+    }
+
+  const out = new Array<LotPair>(groups.size);
+  let i = 0;
+  for (const [key, g] of groups) {
+    const cur = mergeLotRows(g.cur);
+    const prev = mergeLotRows(g.prev);
+    const byWarehouse = warehouseBreakdown(g.cur, g.prev);
+    out[i++] = {
+      rowKey: key,
+      cur,
+      prev,
+      curRows: g.cur,
+      prevRows: g.prev,
+      byWarehouse,
+      change: lotChangeKind(cur, prev),
+      qtyDelta: (cur ? cur.qty : 0) - (prev ? prev.qty : 0),
+      transferQty: cur && prev ? warehouseTransfer(byWarehouse) : 0,
+    };
+  }
+  return out;
+}
+
+/** One pair per stock line; a line's change kind and transfer are those of its Lot. */
+export function pairByRow(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[] | null | undefined,
+): RowPair[] {
+  const lotPairs = new Map<string, LotPair>();
+  for (const p of pairByLot(curRows, prevRows)) lotPairs.set(p.rowKey, p);
+  const pairs = new Map<string, { cur: EvaluatedRow | null; prev: EvaluatedRow | null }>();
+  for (const r of curRows) {
+    const p = pairs.get(r.rowKey);
+    if (p) p.cur = r;
+    else pairs.set(r.rowKey, { cur: r, prev: null });
+  }
+  if (prevRows)
+    for (const r of prevRows) {
+      const p = pairs.get(r.rowKey);
+      if (p) p.prev = r;
+      else pairs.set(r.rowKey, { cur: null, prev: r });
+    }
+  const out: RowPair[] = [];
+  for (const [rowKey, p] of pairs) {
+    const lot = lotPairs.get(((p.cur ?? p.prev) as EvaluatedRow).lotKey) as LotPair;
+    out.push({
+      rowKey,
+      cur: p.cur,
+      prev: p.prev,
+      change: lot.change,
+      qtyDelta: (p.cur ? p.cur.qty : 0) - (p.prev ? p.prev.qty : 0),
+      transferQty: lot.transferQty,
+    });
+  }
+  return out;
+}
+
+function newMovement(): BucketMovement {
+  return {
+    prev: newTally(),
+    newIn: newTally(),
+    movedIn: newTally(),
+    movedOut: newTally(),
+    qtyChange: newTally(),
+    gone: newTally(),
+    cur: newTally(),
+  };
+}
+
+function addPlain(t: Tally, qty: number, count: number, amount: number): void {
+  t.qty += qty;
+  t.count += count;
+  t.amount += amount;
+}
+
+/** Per bucket: prev + newIn + movedIn − movedOut + qtyChange − gone = cur. */
+export function bucketMovements(pairs: readonly ComparedPair[]): Map<number, BucketMovement> {
+  const out = new Map<number, BucketMovement>();
+  const at = (bi: number): BucketMovement => {
+    let m = out.get(bi);
+    if (m === undefined) {
+      m = newMovement();
+      out.set(bi, m);
+    }
+    return m;
+  };
+  const add = (side: PairSide, kind: MovementKind) =>
+    addPlain(at(side.bucketIndex)[kind], side.qty, 1, side.amount ?? 0);
+  for (const { cur, prev, change } of pairs) {
+    if (prev) add(prev, "prev");
+    if (cur) add(cur, "cur");
+    if (change === "new" && cur) add(cur, "newIn");
+    else if (change === "gone" && prev) add(prev, "gone");
+    else if (change === "moved" && cur && prev) {
+      add(prev, "movedOut");
+      add(cur, "movedIn");
+    } else if ((change === "up" || change === "down") && cur && prev) {
+      addPlain(at(cur.bucketIndex).qtyChange, cur.qty - prev.qty, 0, (cur.amount ?? 0) - (prev.amount ?? 0));
+    }
+  }
+  return out;
+}
+
+function emptyFlow(): LongTermFlow {
+  return {
+    prev: newTally(),
+    newIn: newTally(),
+    increase: newTally(),
+    decrease: newTally(),
+    gone: newTally(),
+    cur: newTally(),
+    contributions: { prev: [], newIn: [], increase: [], decrease: [], gone: [], cur: [] },
+  };
+}
+
+function pushRows(list: FlowContribution[], rows: readonly EvaluatedRow[], sign: 1 | -1): void {
+  for (const r of rows) list.push({ rowKey: r.rowKey, qty: sign * r.qty });
+}
+
+/**
+ * How long-term stock went from the comparison month to the current one, Lot by Lot with warehouses
+ * summed: prev + newIn + increase − decrease − gone = cur.
+ */
+export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
+  const flow = emptyFlow();
+  const c = flow.contributions;
+  for (const pair of pairs) {
+    const p = pair.prev && pair.prev.bucketIndex > 0 ? pair.prev : null;
+    const q = pair.cur && pair.cur.bucketIndex > 0 ? pair.cur : null;
+    if (p) {
+      addPlain(flow.prev, p.qty, 1, p.amount ?? 0);
+      pushRows(c.prev, pair.prevRows, 1);
+    }
+    if (q) {
+      addPlain(flow.cur, q.qty, 1, q.amount ?? 0);
+      pushRows(c.cur, pair.curRows, 1);
+    }
+    if (!p && !q) continue;
+    if (q && !p) {
+      addPlain(flow.newIn, q.qty, 1, q.amount ?? 0);
+      pushRows(c.newIn, pair.curRows, 1);
+    } else if (p && !q) {
+      addPlain(flow.gone, p.qty, 1, p.amount ?? 0);
+      pushRows(c.gone, pair.prevRows, -1);
+    } else if (p && q) {
+      const d = q.qty - p.qty;
+      if (Math.abs(d) <= QTY_TOLERANCE) continue;
+      const kind = d > 0 ? "increase" : "decrease";
+      addPlain(flow[kind], Math.abs(d), 0, Math.abs((q.amount ?? 0) - (p.amount ?? 0)));
+      c[kind].push(...lineDifferences(pair));
+    }
+  }
+  return flow;
+}
+
+/** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
+function lineDifferences(pair: LotPair): FlowContribution[] {
+  const sums = new Map<string, number>();
+  for (const r of pair.curRows) sums.set(r.rowKey, (sums.get(r.rowKey) ?? 0) + r.qty);
+  for (const r of pair.prevRows) sums.set(r.rowKey, (sums.get(r.rowKey) ?? 0) - r.qty);
+  const out: FlowContribution[] = [];
+  for (const [rowKey, qty] of sums) if (Math.abs(qty) > QTY_TOLERANCE) out.push({ rowKey, qty });
+  return out;
+}
+
+/** Rows that will enter an older bucket one month after the base date. */
+export function nextMonthMoves(
+  rows: readonly EvaluatedRow[],
+  buckets: readonly Bucket[],
+  ageMethod: AgeMethod,
+  baseDate: string,
+): NextMove[] {
+  const sorted = sortBuckets(buckets);
+  const next = addMonths(baseDate, 1);
+  const byDate = new Map<string, number>();
+  const out: NextMove[] = [];
+  for (const row of rows) {
+    if (row.receivedDate == null || row.bucketIndex < 0) continue;
+    let to = byDate.get(row.receivedDate);
+    if (to === undefined) {
+      to = bucketIndexOf(monthsBetween(row.receivedDate, next, ageMethod), sorted);
+      byDate.set(row.receivedDate, to);
+    }
+    if (to > row.bucketIndex) out.push({ row, toBucket: to });
+  }
+  return out;
+}
+
+function sumByLot(rows: readonly EvaluatedRow[]): Map<string, number> {
+  const sums = new Map<string, number>();
+  for (const r of rows) sums.set(r.lotKey, (sums.get(r.lotKey) ?? 0) + r.qty);
+  return sums;
+}
+
+/** Lots that need action this month. */
+export function lotActions(
+  rows: readonly EvaluatedRow[],
+  cmpRows: readonly EvaluatedRow[] | null | undefined,
+  statusAtCmp: StatusAt | null | undefined,
+  buckets: readonly Bucket[],
+  ageMethod: AgeMethod,
+  baseDate: string,
+): LotActions {
+  const undecided = rows.filter((r) => r.bucketIndex > 0 && r.status == null);
+  const scrapPending: EvaluatedRow[] = [];
+  const useDelayed: EvaluatedRow[] = [];
+  if (cmpRows && statusAtCmp) {
+    const curSums = sumByLot(rows);
+    const cmpSums = sumByLot(cmpRows);
+    for (const r of rows) {
+      const before = cmpSums.get(r.lotKey);
+      if (before === undefined) continue;
+      const planned = statusAtCmp(r.lotKey);
+      if (planned === "scrap" && r.status === "scrap") scrapPending.push(r);
+      else if (
+        planned === "use" &&
+        r.status === "use" &&
+        (curSums.get(r.lotKey) as number) >= before - QTY_TOLERANCE
+      )
+        useDelayed.push(r);
+    }
+  }
+  return {
+    undecided,
+    scrapPending,
+    useDelayed,
+    nextMove: nextMonthMoves(rows, buckets, ageMethod, baseDate),
+  };
+}
