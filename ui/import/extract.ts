@@ -1,6 +1,7 @@
+import { NO_LOT, plainDecimal } from "../core";
 import type { ImportIssue, ImportIssueKind, ImportReport, ImportSource, StockField, StockRow } from "../core";
 import { detectHeader, normalizeHeader, REQUIRED_FIELDS, STOCK_FIELDS, type ColumnMapping } from "./columns";
-import { displayNumber, plainNumber } from "./format";
+import { displayNumber } from "./format";
 import type { Grid } from "./spreadsheet";
 import { isPlainNumber } from "./text";
 
@@ -32,7 +33,6 @@ export function isExclusion(kind: ImportIssueKind): boolean {
 }
 
 export const DEFAULT_WAREHOUSE = "(창고 미지정)";
-export const NO_LOT = "LOT없음";
 
 export function cellText(value: unknown): string {
   if (value === null || value === undefined) return "";
@@ -264,7 +264,7 @@ export function extractRows(
     if (skipNonPositive && qty <= 0 && !isForced) {
       report.nonPositiveQty += qty;
       issues.push(
-        issue("excludedNonPositive", excelRow, fields, null, `수량 ${plainNumber(qty)} (0 이하) 제외`),
+        issue("excludedNonPositive", excelRow, fields, null, `수량 ${plainDecimal(qty)} (0 이하) 제외`),
       );
       continue;
     }
@@ -298,11 +298,11 @@ export function extractRows(
 
     const hundredths = qty * 100;
     if (Math.abs(hundredths - Math.round(hundredths)) > 0.000001) {
-      const note = `원본 ${plainNumber(qty)} → 화면 표시 ${displayNumber(qty, 2)} (합계는 원본 값으로 계산)`;
+      const note = `원본 ${plainDecimal(qty)} → 화면 표시 ${displayNumber(qty, 2)} (합계는 원본 값으로 계산)`;
       issues.push(issue("manyDecimals", excelRow, fields, qty, note, stock.uid));
     }
     if (repaired) {
-      const note = `수량에 문자가 포함되어 숫자만 반영 ('${qtyRaw}' → ${plainNumber(qty)})`;
+      const note = `수량에 문자가 포함되어 숫자만 반영 ('${qtyRaw}' → ${plainDecimal(qty)})`;
       issues.push(issue("qtyText", excelRow, fields, qty, note, stock.uid));
     }
   }

@@ -22,20 +22,3 @@ export function displayNumber(value: number, decimals: number): string {
   const rounded = Number(`${shifted}e-${decimals}`);
   return formatter(decimals).format(value < 0 ? -rounded : rounded);
 }
-
-/** A number as plain decimal text: no grouping, no exponent (1e-7 gives 0.0000001). */
-export function plainNumber(value: number): string {
-  const text = String(value);
-  if (!text.includes("e")) return text;
-  const [mantissa, expText] = text.split("e");
-  const exp = Number(expText);
-  const negative = mantissa.startsWith("-");
-  const [intPart, fracPart = ""] = (negative ? mantissa.slice(1) : mantissa).split(".");
-  const digits = intPart + fracPart;
-  const point = intPart.length + exp;
-  let out: string;
-  if (point <= 0) out = `0.${"0".repeat(-point)}${digits}`;
-  else if (point >= digits.length) out = digits + "0".repeat(point - digits.length);
-  else out = `${digits.slice(0, point)}.${digits.slice(point)}`;
-  return negative ? `-${out}` : out;
-}

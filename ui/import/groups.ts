@@ -1,4 +1,4 @@
-import type { ItemGroupPair } from "../core";
+import { nowIso, type ItemGroupPair } from "../core";
 import { cellText } from "./extract";
 import { detectDelimiter, splitDelimited } from "./text";
 
@@ -112,7 +112,7 @@ export function setItemGroup(store: ItemGroupStore, name: string, g1: string, g2
       name: existing ? existing.name : name.trim(),
       g1: group1,
       g2: group2,
-      updatedAt: new Date().toISOString(),
+      updatedAt: nowIso(),
     };
   }
   return { v: 1, items };

@@ -32,7 +32,6 @@ export {
   DEFAULT_WAREHOUSE,
   IMPORT_ISSUE_KINDS,
   IMPORT_ISSUE_LABELS,
-  NO_LOT,
   cellText,
   extractNumber,
   extractRows,
@@ -70,3 +69,5 @@ export { decodeText, detectDelimiter, fixHtmlNumbers, htmlTableText, splitDelimi
 export type { Delimiter } from "./text";
 export { readPastedHtml, readStockFile } from "./read";
 export type { StockFileRead } from "./read";
+export { dateFromFileName, defaultBaseDate, newPendingUpload } from "./pending";
+export type { PendingUpload } from "./pending";
