@@ -1,0 +1,14 @@
+#include "commands/host_commands.hpp"
+
+namespace kestrova::commands {
+
+void register_host_commands(Router& router, platform::Platform& platform, const util::Clock& clock,
+                            storage::FileSystem& files, std::ostream& errors) {
+  auto store = std::make_shared<const storage::DataStore>(
+      [&platform] { return platform.user_data_dir(); }, files, clock, errors);
+  register_storage_commands(router, store);
+  register_file_commands(router, platform, store, files);
+  register_update_stubs(router);
+}
+
+}  // namespace kestrova::commands

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestrova::util {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// UTF-8 text with every invalid byte sequence replaced by U+FFFD, so it can travel as JSON.
+std::string to_valid_utf8(std::string_view bytes);
+
+inline std::string display_path(const std::filesystem::path& path) {
+  return to_valid_utf8(path.native());
+}
+
+}  // namespace kestrova::util
