@@ -60,7 +60,7 @@ describe("tallies", () => {
 
 describe("pivotByBucket", () => {
   it("is empty for no rows", () => {
-    const p = pivotByBucket([], (r) => r.warehouse);
+    const p = pivotByBucket([] as EvaluatedRow[], (r) => r.warehouse);
     expect(p.rowKeys).toEqual([]);
     expect(p.cells.size + p.rowTotals.size + p.colTotals.size).toBe(0);
     expect(p.grand).toEqual(newTally());
