@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "util/result.hpp"
+
+namespace kestrova::update {
+
+// What installing a verified release means on one platform. The update service downloads and
+// verifies; an Installer only puts the already verified file to use.
+//
+// - Linux ("linux-x86_64"): the release is the program's executable; install() renames it over the
+//   running executable (SelfReplaceInstaller).
+// - Windows ("windows-x86_64"): the release is an installer; install() starts it in passive mode
+//   (progress only, no questions) straight from the private staging folder, and the restart is
+//   left to the installer, which starts the new version when it is done.
+class Installer {
+ public:
+  virtual ~Installer() = default;
+
+  // The key of this machine in a manifest's `platforms` map: "{os}-{arch}".
+  virtual std::string target() const = 0;
+
+  // Folder in which the private staging folder for a download is made. It must be on the same
+  // file system as whatever install() replaces, so that the verified file is moved, not copied.
+  virtual std::filesystem::path staging_parent() const = 0;
+
+  // `verified_file` lies in a folder only this user can write and has passed the signature check.
+  virtual Status install(const std::filesystem::path& verified_file) = 0;
+};
+
+}  // namespace kestrova::update
