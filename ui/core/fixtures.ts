@@ -24,3 +24,68 @@ export function row(over: Partial<EvaluatedRow> = {}): EvaluatedRow {
     ...over,
   };
 }
+
+/** Deterministic pseudo-random numbers in [0, 1). */
+export function seeded(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+/**
+ * Two consecutive months of stock lines: Lots that vanish, shrink, grow, change warehouse or appear,
+ * a few undated Lots and some lines split over warehouses.
+ */
+export function randomMonths(seed: number, lots: number): { prev: StockRow[]; cur: StockRow[] } {
+  const rnd = seeded(seed);
+  const pick = <T>(list: readonly T[]) => list[Math.floor(rnd() * list.length)];
+  const warehouses = ["1창고", "2창고", "외부창고"];
+  const qty = () => Math.round(rnd() * 100_000) / 1000;
+  const prev: StockRow[] = [];
+  const cur: StockRow[] = [];
+  const lotText = () => {
+    if (rnd() < 0.05) return pick(["IMP-A23", "LOT없음", "X-" + Math.floor(rnd() * 50)]);
+    const y = 20 + Math.floor(rnd() * 6);
+    const m = 1 + Math.floor(rnd() * 12);
+    const d = 1 + Math.floor(rnd() * 28);
+    return `${y}${String(m).padStart(2, "0")}${String(d).padStart(2, "0")}-${Math.floor(rnd() * 9)}`;
+  };
+  for (let i = 0; i < lots; i++) {
+    const itemName = pick(["원료A", "원료B", "수지C", "첨가제D", " 원료A", ""]);
+    const lot = lotText();
+    const fate = rnd();
+    const whs = rnd() < 0.3 ? [pick(warehouses), pick(warehouses)] : [pick(warehouses)];
+    for (const warehouse of whs) {
+      const q = qty();
+      const line = { itemName, lot, warehouse, uid: "" };
+      const amount = rnd() < 0.5 ? { amount: Math.round(q * 1000) } : {};
+      if (fate < 0.15) cur.push({ ...line, qty: q, ...amount });
+      else if (fate < 0.3) prev.push({ ...line, qty: q, ...amount });
+      else {
+        prev.push({ ...line, qty: q, ...amount });
+        const r = rnd();
+        if (r < 0.4) cur.push({ ...line, qty: q, ...amount });
+        else if (r < 0.6) cur.push({ ...line, qty: q + qty(), ...amount });
+        else if (r < 0.8) cur.push({ ...line, qty: Math.max(0, q - qty()) });
+        else cur.push({ ...line, warehouse: pick(warehouses), qty: q });
+      }
+    }
+  }
+  // Imports merge lines of the same item, warehouse and Lot, so a month never repeats a row key.
+  const number = (rows: StockRow[]) => {
+    const byKey = new Map<string, StockRow>();
+    for (const r of rows) {
+      const key = [r.itemName.trim(), r.warehouse, r.lot].join(KEY_SEP);
+      const seen = byKey.get(key);
+      if (seen) seen.qty += r.qty;
+      else byKey.set(key, { ...r });
+    }
+    return [...byKey.values()].map((r, i) => ({ ...r, uid: `o${i}` }));
+  };
+  return { prev: number(prev), cur: number(cur) };
+}
