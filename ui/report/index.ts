@@ -15,3 +15,6 @@ export {
   sortRowsByColumns,
 } from "./sort";
 export { errorMessage, fileTimestamp } from "./naming";
+export { copyTableAction, exportWorkbookAction } from "./actions";
+export type { ExportActionContext, ToastKind } from "./actions";
+export { buildSheet, buildWorkbook } from "./workbook";
