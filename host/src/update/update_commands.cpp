@@ -3,27 +3,15 @@
 namespace kestrova::update {
 namespace {
 
+using commands::ArgType;
 using commands::CommandContext;
 using commands::Json;
 using commands::RunOn;
 
-Result<std::string> text_argument(const Json& args, const char* name, const char* command) {
-  if (!args.is_object() || !args.contains(name) || !args[name].is_string()) {
-    return Result<std::string>::failure(std::string(command) + ": 인자 '" + name +
-                                        "'이(가) 없거나 문자열이 아닙니다.");
-  }
-  return args[name].get<std::string>();
-}
-
-commands::Handler check_handler(UpdateService& service, VersionRule rule, const char* command) {
-  return [&service, rule, command](const Json& args, const CommandContext&) -> Result<Json> {
-    auto url = text_argument(args, "url", command);
-    if (!url)
-      return Result<Json>::failure(url.error());
-    auto proxy = text_argument(args, "proxy", command);
-    if (!proxy)
-      return Result<Json>::failure(proxy.error());
-    auto found = service.check(url.value(), proxy.value(), rule);
+commands::Handler check_handler(UpdateService& service, VersionRule rule) {
+  return [&service, rule](const Json& args, const CommandContext&) -> Result<Json> {
+    auto found =
+        service.check(commands::text_arg(args, "url"), commands::text_arg(args, "proxy"), rule);
     if (!found)
       return Result<Json>::failure(found.error());
     return found.value() ? to_json(*found.value()) : Json(nullptr);
@@ -33,18 +21,15 @@ commands::Handler check_handler(UpdateService& service, VersionRule rule, const 
 }  // namespace
 
 void register_update_commands(commands::Router& router, UpdateService& service) {
-  router.add("check_update", RunOn::worker,
-             check_handler(service, VersionRule::newer, "check_update"));
-  router.add("check_rollback", RunOn::worker,
-             check_handler(service, VersionRule::older, "check_rollback"));
-  router.add("install_update", RunOn::worker,
+  const std::vector<commands::Param> check_params = {{"url", ArgType::text},
+                                                     {"proxy", ArgType::text}};
+  router.add("check_update", RunOn::worker, check_params,
+             check_handler(service, VersionRule::newer));
+  router.add("check_rollback", RunOn::worker, check_params,
+             check_handler(service, VersionRule::older));
+  router.add("install_update", RunOn::worker, {{"onEvent", ArgType::channel}},
              [&service](const Json& args, const CommandContext& context) -> Result<Json> {
-               if (!args.is_object() || !args.contains("onEvent") ||
-                   !args["onEvent"].is_number_integer()) {
-                 return Result<Json>::failure(
-                     "install_update: 인자 'onEvent'이(가) 없거나 채널 번호가 아닙니다.");
-               }
-               long long channel = args["onEvent"].get<long long>();
+               long long channel = commands::channel_arg(args, "onEvent");
                auto installed = service.install([&context, channel](const Json& event) {
                  if (context.send_on_channel)
                    context.send_on_channel(channel, event);

@@ -35,7 +35,7 @@ TEST(UpdateAddressTest, FailsWithThePageTexts) {
   }
 }
 
-TEST(ProxyAddressTest, BlankMeansNoProxy) {
+TEST(UpdateProxyAddressTest, BlankMeansNoProxy) {
   for (const char* text : {"", "   ", "\t\n"}) {
     auto proxy = parse_proxy(text);
     ASSERT_TRUE(proxy) << text;
@@ -43,7 +43,7 @@ TEST(ProxyAddressTest, BlankMeansNoProxy) {
   }
 }
 
-TEST(ProxyAddressTest, AcceptsAnySchemeWithHost) {
+TEST(UpdateProxyAddressTest, AcceptsAnySchemeWithHost) {
   for (const char* text : {"http://proxy.corp:8080", " http://10.0.0.1:3128 ", "socks5://gw:1080",
                            "https://user:pw@proxy.corp"}) {
     auto proxy = parse_proxy(text);
@@ -51,7 +51,7 @@ TEST(ProxyAddressTest, AcceptsAnySchemeWithHost) {
   }
 }
 
-TEST(ProxyAddressTest, WithoutSchemeFails) {
+TEST(UpdateProxyAddressTest, WithoutSchemeFails) {
   for (const char* text : {"proxy.corp:8080", "10.0.0.1:3128", "proxy"}) {
     auto proxy = parse_proxy(text);
     ASSERT_FALSE(proxy) << text;

@@ -7,7 +7,7 @@ namespace {
 
 const std::string kTarget = "linux-x86_64";
 
-TEST(ManifestTest, PlatformsMapPicksThisTarget) {
+TEST(UpdateManifestTest, PlatformsMapPicksThisTarget) {
   auto manifest = parse_manifest(R"({
     "version": "1.6.0", "notes": "새 기능", "pub_date": "2026-12-01T09:30:00+09:00",
     "platforms": {
@@ -24,7 +24,7 @@ TEST(ManifestTest, PlatformsMapPicksThisTarget) {
   EXPECT_EQ(download.value().signature, "bGludXg=");
 }
 
-TEST(ManifestTest, SingleTargetFormHasUrlAtTopLevel) {
+TEST(UpdateManifestTest, SingleTargetFormHasUrlAtTopLevel) {
   auto manifest = parse_manifest(
       R"({"version": "1.6.0", "url": "https://r.example.com/k", "signature": "c2ln"})");
   ASSERT_TRUE(manifest) << manifest.error();
@@ -35,14 +35,14 @@ TEST(ManifestTest, SingleTargetFormHasUrlAtTopLevel) {
   EXPECT_EQ(download.value().url, "https://r.example.com/k");
 }
 
-TEST(ManifestTest, NullNotesAndDateCountAsAbsent) {
+TEST(UpdateManifestTest, NullNotesAndDateCountAsAbsent) {
   auto manifest = parse_manifest(R"({"version": "1.6.0", "notes": null, "pub_date": null})");
   ASSERT_TRUE(manifest) << manifest.error();
   EXPECT_EQ(manifest.value().header.notes, "");
   EXPECT_EQ(manifest.value().header.pub_date, std::nullopt);
 }
 
-TEST(ManifestTest, MalformedManifestsAreRejected) {
+TEST(UpdateManifestTest, MalformedManifestsAreRejected) {
   for (const char* text : {
            "",
            "not json",
@@ -58,7 +58,7 @@ TEST(ManifestTest, MalformedManifestsAreRejected) {
   }
 }
 
-TEST(ManifestTest, DownloadEntryProblems) {
+TEST(UpdateManifestTest, DownloadEntryProblems) {
   struct Case {
     const char* json;
     const char* error;

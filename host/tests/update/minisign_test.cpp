@@ -14,7 +14,7 @@ using namespace testing;
 
 // Keys and signatures come from the minisign tool itself, so the verifier is checked against the
 // real format rather than against its own idea of it.
-class MinisignTest : public ::testing::Test {
+class UpdateMinisignTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
@@ -81,13 +81,13 @@ std::string edit_line_bytes(const std::string& file, std::size_t line,
   return join_lines(lines);
 }
 
-TEST_F(MinisignTest, AcceptsWhatMinisignSigned) {
+TEST_F(UpdateMinisignTest, AcceptsWhatMinisignSigned) {
   auto status = verify(key_->public_key(), base64(signature_file_), file_);
   EXPECT_TRUE(status) << status.error();
   EXPECT_EQ(key_->public_key().size(), 152u);
 }
 
-TEST_F(MinisignTest, AcceptsWindowsLineEndingsAndNoFinalLineBreak) {
+TEST_F(UpdateMinisignTest, AcceptsWindowsLineEndingsAndNoFinalLineBreak) {
   std::string crlf;
   for (const auto& line : split_lines(signature_file_))
     crlf += line + "\r\n";
@@ -96,7 +96,7 @@ TEST_F(MinisignTest, AcceptsWindowsLineEndingsAndNoFinalLineBreak) {
   EXPECT_TRUE(verify(key_->public_key(), base64(bare), file_));
 }
 
-TEST_F(MinisignTest, RejectsEveryFormOfTampering) {
+TEST_F(UpdateMinisignTest, RejectsEveryFormOfTampering) {
   struct Case {
     const char* name;
     std::function<std::string()> signature;  // Base64 text as the manifest would carry it
@@ -182,7 +182,7 @@ TEST_F(MinisignTest, RejectsEveryFormOfTampering) {
   }
 }
 
-TEST_F(MinisignTest, RejectsAnotherKey) {
+TEST_F(UpdateMinisignTest, RejectsAnotherKey) {
   auto status = verify(other_key_->public_key(), base64(signature_file_), file_);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error(), "서명한 키가 이 프로그램의 공개 키와 다릅니다");
@@ -200,7 +200,7 @@ TEST_F(MinisignTest, RejectsAnotherKey) {
   EXPECT_EQ(status.error(), "서명이 내려받은 파일과 일치하지 않습니다");
 }
 
-TEST_F(MinisignTest, MalformedPublicKeysAreNamed) {
+TEST_F(UpdateMinisignTest, MalformedPublicKeysAreNamed) {
   auto key_lines = split_lines(unbase64(key_->public_key()));
   for (const std::string& text :
        {std::string(""), std::string("not base64!"), base64(key_lines[1] + "\n"),

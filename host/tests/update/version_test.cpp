@@ -10,9 +10,9 @@ struct Ordered {
   const char* higher;
 };
 
-class VersionOrderTest : public ::testing::TestWithParam<Ordered> {};
+class UpdateVersionOrderTest : public ::testing::TestWithParam<Ordered> {};
 
-TEST_P(VersionOrderTest, LowerSortsBeforeHigher) {
+TEST_P(UpdateVersionOrderTest, LowerSortsBeforeHigher) {
   auto lower = parse_version(GetParam().lower);
   auto higher = parse_version(GetParam().higher);
   ASSERT_TRUE(lower) << lower.error();
@@ -22,7 +22,7 @@ TEST_P(VersionOrderTest, LowerSortsBeforeHigher) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, VersionOrderTest,
+    Table, UpdateVersionOrderTest,
     ::testing::Values(
         Ordered{"1.5.3", "1.5.4"}, Ordered{"1.5.3", "1.6.0"}, Ordered{"1.5.3", "2.0.0"},
         Ordered{"1.9.0", "1.10.0"}, Ordered{"1.5.10", "1.5.11"}, Ordered{"1.5.3-beta", "1.5.3"},
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ordered{"1.0.0-rc.99999999999999999999", "1.0.0-rc.100000000000000000000"},
         Ordered{"0.0.1", "18446744073709551615.0.0"}));
 
-TEST(VersionTest, EqualIgnoringBuildMetadata) {
+TEST(UpdateVersionTest, EqualIgnoringBuildMetadata) {
   for (auto [a, b] : {std::pair{"1.5.3", "1.5.3"}, std::pair{"1.5.3+build.7", "1.5.3"},
                       std::pair{"1.5.3-rc.1+x", "1.5.3-rc.1+y"}}) {
     EXPECT_EQ(compare_versions(parse_version(a).value(), parse_version(b).value()), 0)
@@ -41,7 +41,7 @@ TEST(VersionTest, EqualIgnoringBuildMetadata) {
   }
 }
 
-TEST(VersionTest, RejectsWhatIsNotASemanticVersion) {
+TEST(UpdateVersionTest, RejectsWhatIsNotASemanticVersion) {
   for (const char* text :
        {"", "1.5", "1.5.3.4", "v1.5.3", "01.5.3", "1.5.03", "1.5.3-", "1.5.3-01", "1.5.3-a..b",
         "1.5.3+", "1.5.x", " 1.5.3", "1.5.3-ä", "18446744073709551616.0.0"}) {
