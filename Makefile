@@ -64,5 +64,9 @@ format: node_modules/.install-stamp
 bench: setup dist/index.html
 	@set -e; for b in bench/*.bench.ts; do echo "== $$b"; npx tsx "$$b"; done
 
+# Signed release folder: KESTROVA_SIGNING_KEY=<minisign secret key> KESTROVA_RELEASE_URL=<https folder> make release
+release: setup dist/index.html
+	@bash scripts/release.sh
+
 clean:
 	rm -rf $(BUILD) dist
