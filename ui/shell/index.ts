@@ -77,3 +77,15 @@ export {
   type PivotDimension,
   type PivotTableInput,
 } from "./builders";
+export { Shell, type ShellProps } from "./layout/Shell";
+export { PlaceholderPage, type PageComponents } from "./layout/PageHost";
+export {
+  DATA_PAGES,
+  effectivePage,
+  inspectionCount,
+  pageInfo,
+  PAGES,
+  undecidedLotCount,
+  type PageInfo,
+} from "./layout/pages";
+export { APP_VERSION } from "./layout/Sidebar";
