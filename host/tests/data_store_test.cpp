@@ -213,6 +213,7 @@ TEST_F(DataStoreTest, FolderIsFlushedAfterTheRenameBeforeTheWriteIsAcknowledged)
   const auto log = files.log();
   const auto renamed = std::ranges::find(log, "rename_replace lots.json");
   ASSERT_NE(renamed, log.end());
+  ASSERT_NE(renamed + 1, log.end()) << "nothing flushes the folder after the rename";
   EXPECT_EQ(*(renamed + 1), "sync_directory data");
 
   fail("sync_directory", "data", "Input/output error");
