@@ -1,30 +1,13 @@
-import { useEffect, useState } from "react";
+import { Shell, StoreProvider, type PageComponents } from "./shell";
 import { getHostBridge, type HostBridge } from "./storage";
 
+// The pages each subsystem provides; a page missing here shows a titled placeholder.
+const PAGES: PageComponents = {};
+
 export function App({ bridge = getHostBridge() }: { bridge?: HostBridge }) {
-  const [version, setVersion] = useState<string | null>(null);
-  const [failure, setFailure] = useState<string | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    bridge.appInfo().then(
-      (info) => live && setVersion(info.version),
-      (error: unknown) => live && setFailure(error instanceof Error ? error.message : String(error)),
-    );
-    return () => {
-      live = false;
-    };
-  }, [bridge]);
-
   return (
-    <main>
-      <h1>원료 장기재고 관리</h1>
-      <p>
-        실행 환경: <span data-testid="bridge-kind">{bridge.kind}</span>
-      </p>
-      <p>
-        버전: <span data-testid="app-version">{version ?? failure ?? "확인 중…"}</span>
-      </p>
-    </main>
+    <StoreProvider bridge={bridge}>
+      <Shell pages={PAGES} />
+    </StoreProvider>
   );
 }
