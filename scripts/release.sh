@@ -11,6 +11,7 @@
 #   --version X     version to build (KESTROVA_VERSION, default the version in host/CMakeLists.txt)
 #   --notes TEXT    release notes (KESTROVA_RELEASE_NOTES)
 #   --build-dir DIR CMake build folder (default build/release-host)
+#   -- ARGS...      further arguments for the CMake configuration (-DNAME=VALUE)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +21,7 @@ out="${KESTROVA_RELEASE_DIR:-$root/build/release}"
 version="${KESTROVA_VERSION:-}"
 notes="${KESTROVA_RELEASE_NOTES:-}"
 build_dir="$root/build/release-host"
+cmake_args=()
 target="linux-x86_64"
 
 fail() {
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --version) version="$2"; shift 2 ;;
     --notes) notes="$2"; shift 2 ;;
     --build-dir) build_dir="$2"; shift 2 ;;
+    --) shift; cmake_args=("$@"); break ;;
     *) fail "unknown option $1 (see the head of $0)" ;;
   esac
 done
@@ -63,7 +66,7 @@ public_key="$(base64 -w0 "$work/key.pub")"
 make -C "$root" -s dist/index.html
 cmake -S "$root/host" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DKESTROVA_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
-  -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" >/dev/null
+  -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j 2 --target kestrova -- --no-print-directory >/dev/null
 
 mkdir -p "$out"

@@ -153,6 +153,11 @@ class CurlHttpClient final : public HttpClient {
 }  // namespace
 
 std::shared_ptr<HttpClient> make_curl_client(CurlClientOptions options) {
+#ifdef KESTROVA_UPDATE_CA_FILE
+  // Test builds talk to a release server on this machine whose certificate no public CA signed.
+  if (options.ca_file.empty())
+    options.ca_file = KESTROVA_UPDATE_CA_FILE;
+#endif
   return std::make_shared<CurlHttpClient>(std::move(options));
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A release server for the update tests: HTTPS on 127.0.0.1 with a test CA made on the spot.
 
-Usage: release_server.py ROOT TLS_DIR
+Usage: release_server.py ROOT TLS_DIR [IDLE_SECONDS]
 
 Serves the files in ROOT and a few misbehaving paths. Writes the CA certificate to TLS_DIR/ca.pem,
 prints "PORT <n>" once it listens and appends every request path to ROOT/requests.log. It stops
@@ -18,11 +18,11 @@ import time
 import urllib.parse
 
 MAX_REQUESTS = 200
-IDLE_LIMIT_S = 120
 STALL_S = 20
 ENDLESS_LIMIT = 4 << 30
 
 root, tls_dir = sys.argv[1], sys.argv[2]
+IDLE_LIMIT_S = int(sys.argv[3]) if len(sys.argv) > 3 else 120
 last_activity = time.monotonic()
 
 
