@@ -1,0 +1,96 @@
+#include "app/bridge.hpp"
+
+#include <utility>
+
+namespace kestrova::app {
+
+using commands::Json;
+
+namespace {
+
+constexpr std::string_view script = R"js((() => {
+  "use strict";
+  const handler = window.webkit?.messageHandlers?.kestrova;
+  if (handler === undefined) return;
+  const toText = (reason) => (typeof reason === "string" ? reason : String(reason?.message ?? reason));
+  const invoke = (command, args = {}) => {
+    let request;
+    try {
+      request = JSON.stringify({ command, args });
+    } catch (error) {
+      return Promise.reject(toText(error));
+    }
+    return handler.postMessage(request).then(
+      (reply) => {
+        let answer;
+        try {
+          answer = JSON.parse(reply);
+        } catch (error) {
+          throw toText(error);
+        }
+        if (answer.ok) return answer.value;
+        throw toText(answer.error);
+      },
+      (error) => {
+        throw toText(error);
+      },
+    );
+  };
+  const channels = new Map();
+  let lastChannel = 0;
+  const channel = (onMessage) => {
+    lastChannel += 1;
+    channels.set(lastChannel, onMessage);
+    return lastChannel;
+  };
+  const deliver = (id, message) => {
+    const onMessage = channels.get(id);
+    if (onMessage !== undefined) onMessage(message);
+  };
+  const fixed = { enumerable: false, writable: false, configurable: false };
+  Object.defineProperty(window, "__KESTROVA__", { ...fixed, value: Object.freeze({ invoke, channel }) });
+  Object.defineProperty(window, "__kestrovaDeliver", { ...fixed, value: deliver });
+})();
+)js";
+
+// Texts may come from the file system; an invalid UTF-8 byte must not make the reply unsendable.
+std::string dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string failure_reply(const std::string& message) {
+  return dump(Json{{"ok", false}, {"error", message}});
+}
+
+}  // namespace
+
+bool is_app_uri(std::string_view uri) {
+  return uri.starts_with(app_origin) && uri.size() > app_origin.size() &&
+         uri[app_origin.size()] == '/';
+}
+
+std::string_view bridge_script() {
+  return script;
+}
+
+void answer_page_request(const commands::Router& router, const commands::CommandContext& context,
+                         std::string_view request, std::function<void(std::string reply)> reply) {
+  Json parsed = Json::parse(request, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("command") ||
+      !parsed["command"].is_string()) {
+    reply(failure_reply("명령 요청을 읽을 수 없습니다."));
+    return;
+  }
+  Json args = parsed.contains("args") ? parsed["args"] : Json(nullptr);
+  router.dispatch(parsed["command"].get<std::string>(), args, context,
+                  [reply = std::move(reply)](const Result<Json>& result) {
+                    reply(result ? dump(Json{{"ok", true}, {"value", result.value()}})
+                                 : failure_reply(result.error()));
+                  });
+}
+
+std::string channel_delivery_script(long long channel, const Json& message) {
+  return "window.__kestrovaDeliver(" + std::to_string(channel) + ", " + dump(message) + ");";
+}
+
+}  // namespace kestrova::app
