@@ -7,7 +7,10 @@ UI_SOURCES := $(shell find ui -type f -not -name '*.test.ts' -not -name '*.test.
 HOST_SOURCES := $(shell find host icons -type f 2>/dev/null)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench release clean
+.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench release clean
+
+# `make` alone sets up and builds the desktop program.
+all: setup $(HOST_BIN)
 
 setup: $(BUILD)/.apt-stamp node_modules/.install-stamp
 
@@ -26,12 +29,13 @@ $(HOST_BIN): $(BUILD)/.apt-stamp dist/index.html $(HOST_SOURCES)
 	@cmake -S host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(HOST_BUILD) -j 2 -- --no-print-directory >/dev/null
 
-run: setup $(HOST_BIN)
+# The host is only built when there is a display to show it on.
+run: setup
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "화면(DISPLAY)이 없어 브라우저 미리보기를 http://localhost:1420 에서 엽니다."; \
 	  npx vite --port 1420 --strictPort --logLevel warn; \
 	else \
-	  $(CURDIR)/$(HOST_BIN); \
+	  $(MAKE) --no-print-directory $(HOST_BIN) && $(CURDIR)/$(HOST_BIN); \
 	fi
 
 preview: setup
