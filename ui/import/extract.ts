@@ -35,8 +35,9 @@ export function isExclusion(kind: ImportIssueKind): boolean {
 export const DEFAULT_WAREHOUSE = "(창고 미지정)";
 
 export function cellText(value: unknown): string {
-  if (value === null || value === undefined) return "";
+  if (typeof value === "string") return value.trim();
   if (typeof value === "number") return String(value);
+  if (value === null || value === undefined) return "";
   return String(value).trim();
 }
 
@@ -83,11 +84,21 @@ export function extractNumber(text: string): number | null {
 }
 
 const TOTAL_WORDS = ["총합계", "합계", "소계", "총계", "누계", "grandtotal", "subtotal", "total"];
-// Normalising only removes characters, so a total word survives as 계 or as the letters t-o-t-a-l in order.
-const TOTAL_HINT = /계|t.*o.*t.*a.*l/is;
+// Normalising only removes characters, so a total word survives in the raw text as 계 or as the letters
+// t, o, t, a, l in this order; most cells fail this cheap test and are never normalised.
+function mayBeTotal(text: string): boolean {
+  if (text.includes("계")) return true;
+  const word = "total";
+  let k = 0;
+  for (let i = 0; i < text.length && k < word.length; i++) {
+    const ch = text.charCodeAt(i) | 0x20;
+    if (ch === word.charCodeAt(k)) k++;
+  }
+  return k === word.length;
+}
 
 function isTotalText(text: string): boolean {
-  if (!TOTAL_HINT.test(text)) return false;
+  if (!mayBeTotal(text)) return false;
   const n = normalizeHeader(text);
   if (n === "" || n.length > 20) return false;
   if (n === "계") return true;
@@ -211,7 +222,8 @@ export function extractRows(
   const hasUnit = unitCol >= 0;
   const hasAmount = amountCol >= 0;
   const rows: StockRow[] = [];
-  const byKey = new Map<string, StockRow>();
+  // Item name → warehouse → Lot; nested maps spare a joined key string per line.
+  const byKey = new Map<string, Map<string, Map<string, StockRow>>>();
 
   for (let r = headerRow + 1; r < grid.length; r++) {
     const row = grid[r] ?? [];
@@ -271,14 +283,14 @@ export function extractRows(
 
     const unit = hasUnit ? cellText(row[unitCol]) : "";
     const amount = hasAmount ? parseQuantity(row[amountCol]) : null;
-    const built = {
-      itemName,
-      lot: lot !== "" ? lot : NO_LOT,
-      warehouse: warehouse !== "" ? warehouse : defaultWarehouse,
-    };
+    const rowLot = lot !== "" ? lot : NO_LOT;
+    const rowWarehouse = warehouse !== "" ? warehouse : defaultWarehouse;
 
-    const key = `${built.itemName}␟${built.warehouse}␟${built.lot}`;
-    const earlier = byKey.get(key);
+    let byWarehouse = byKey.get(itemName);
+    if (!byWarehouse) byKey.set(itemName, (byWarehouse = new Map()));
+    let byLot = byWarehouse.get(rowWarehouse);
+    if (!byLot) byWarehouse.set(rowWarehouse, (byLot = new Map()));
+    const earlier = byLot.get(rowLot);
     if (earlier) {
       earlier.qty += qty;
       if (amount !== null) earlier.amount = (earlier.amount ?? 0) + amount;
@@ -287,23 +299,19 @@ export function extractRows(
       continue;
     }
 
-    const stock: StockRow = { ...built, qty } as StockRow;
-    if (itemCode !== "") stock.itemCode = itemCode;
-    if (unit !== "") stock.unit = unit;
-    if (amount !== null) stock.amount = amount;
-    stock.src = excelRow;
-    stock.uid = `o${rows.length}`;
+    const uid = `o${rows.length}`;
+    const stock = newRow(itemName, rowLot, rowWarehouse, qty, itemCode, unit, amount, excelRow, uid);
     rows.push(stock);
-    byKey.set(key, stock);
+    byLot.set(rowLot, stock);
 
     const hundredths = qty * 100;
     if (Math.abs(hundredths - Math.round(hundredths)) > 0.000001) {
       const note = `원본 ${plainDecimal(qty)} → 화면 표시 ${displayNumber(qty, 2)} (합계는 원본 값으로 계산)`;
-      issues.push(issue("manyDecimals", excelRow, fields, qty, note, stock.uid));
+      issues.push(issue("manyDecimals", excelRow, fields, qty, note, uid));
     }
     if (repaired) {
       const note = `수량에 문자가 포함되어 숫자만 반영 ('${qtyRaw}' → ${plainDecimal(qty)})`;
-      issues.push(issue("qtyText", excelRow, fields, qty, note, stock.uid));
+      issues.push(issue("qtyText", excelRow, fields, qty, note, uid));
     }
   }
 
@@ -316,6 +324,38 @@ export function extractRows(
   report.importedQty = importedQty;
   report.importedRows = rows.length;
   return { rows, report, hasAmount, hasItemCode, hasUnit };
+}
+
+/** Builds the row in one literal per shape: adding fields one by one to a fresh object is slow in bulk. */
+function newRow(
+  itemName: string,
+  lot: string,
+  warehouse: string,
+  qty: number,
+  itemCode: string,
+  unit: string,
+  amount: number | null,
+  src: number,
+  uid: string,
+): StockRow {
+  if (itemCode !== "") {
+    if (unit !== "") {
+      return amount !== null
+        ? { itemName, lot, warehouse, qty, itemCode, unit, amount, src, uid }
+        : { itemName, lot, warehouse, qty, itemCode, unit, src, uid };
+    }
+    return amount !== null
+      ? { itemName, lot, warehouse, qty, itemCode, amount, src, uid }
+      : { itemName, lot, warehouse, qty, itemCode, src, uid };
+  }
+  if (unit !== "") {
+    return amount !== null
+      ? { itemName, lot, warehouse, qty, unit, amount, src, uid }
+      : { itemName, lot, warehouse, qty, unit, src, uid };
+  }
+  return amount !== null
+    ? { itemName, lot, warehouse, qty, amount, src, uid }
+    : { itemName, lot, warehouse, qty, src, uid };
 }
 
 function hasOwn(map: object, key: string): boolean {
