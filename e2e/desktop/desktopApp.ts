@@ -50,8 +50,14 @@ export function makeDesktopUser(): DesktopUser {
     },
     dataDir: join(dirs.XDG_DATA_HOME, "com.kestrova.app", "data"),
     opened: () => (existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
-    // The web engine may still be writing its caches while the program ends.
-    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
+    remove: () => {
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch {
+        // A helper process of the web engine may still be writing its caches as it ends; a leftover
+        // temporary folder is no test failure.
+      }
+    },
   };
 }
 
@@ -134,8 +140,8 @@ export async function launchDesktop(user: DesktopUser = makeDesktopUser()): Prom
   }
 }
 
-/** Runs the program once more, outside WebDriver, and resolves with its exit code and error output. */
-export function startAgain(
+/** Runs the program outside WebDriver (a second start, say) and resolves with its exit code and error output. */
+export function startProgram(
   user: DesktopUser,
   timeoutMs = 15_000,
 ): Promise<{ code: number | null; stderr: string }> {

@@ -1,7 +1,15 @@
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDesktop, programWindows, START_URL, waitFor, type DesktopApp } from "./desktopApp";
+import {
+  launchDesktop,
+  makeDesktopUser,
+  programWindows,
+  START_URL,
+  startProgram,
+  waitFor,
+  type DesktopApp,
+} from "./desktopApp";
 
 function today(): string {
   const now = new Date();
@@ -116,5 +124,22 @@ describe("the desktop program", () => {
     expect(await app.session.url()).toBe(START_URL);
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(await programWindows()).toHaveLength(1);
+  });
+});
+
+describe("a start that cannot open its window", () => {
+  it("ends with the cause on the error output", async () => {
+    const user = makeDesktopUser();
+    try {
+      const env = { ...user.env };
+      delete env.DISPLAY;
+      delete env.WAYLAND_DISPLAY;
+      expect(await startProgram({ ...user, env })).toEqual({
+        code: 1,
+        stderr: "error while running Kestrova: cannot open the display\n",
+      });
+    } finally {
+      user.remove();
+    }
   });
 });

@@ -1,6 +1,6 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDesktop, programWindows, run, startAgain, waitFor, type DesktopApp } from "./desktopApp";
+import { launchDesktop, programWindows, run, startProgram, waitFor, type DesktopApp } from "./desktopApp";
 
 // Minimising and focusing need a window manager; Xvfb alone has none.
 describe("a second start of the program", () => {
@@ -20,7 +20,7 @@ describe("a second start of the program", () => {
   });
 
   it("hands over to the running program and ends at once without a window", async () => {
-    expect(await startAgain(app.user)).toEqual({ code: 0, stderr: "" });
+    expect(await startProgram(app.user)).toEqual({ code: 0, stderr: "" });
     expect(await programWindows()).toHaveLength(1);
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(await app.invoke("storage_read", { name: "settings.json" })).toEqual({ value: null });
@@ -31,7 +31,7 @@ describe("a second start of the program", () => {
     await run("xdotool", ["windowminimize", window]);
     await waitFor("the window to be minimised", async () => (await programWindows()).length === 0);
 
-    expect(await startAgain(app.user)).toEqual({ code: 0, stderr: "" });
+    expect(await startProgram(app.user)).toEqual({ code: 0, stderr: "" });
     await waitFor("the window to come back", async () => (await programWindows()).includes(window));
     await waitFor(
       "the window to have the focus",
