@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { normalizeItemName } from "../import";
-import { SheetTabs, useStore } from "../shell";
+import { SheetTabs, inspectionCount, useStore } from "../shell";
 import { MonthsTab } from "./MonthsTab";
 
 /** Distinct item names of all stored months that the item-group store does not cover. */
@@ -46,6 +46,7 @@ export function DataPage() {
     {
       id: "check",
       label: "점검 보고",
+      badge: inspectionCount(store.checks, store.curSnap) || undefined,
       disabled: noMonths,
       title: noMonths ? disabledTip : "기준월 데이터의 업로드 처리 내역·점검 항목",
     },

@@ -1,4 +1,5 @@
-import type { ImportReport, LotIssue, StockField } from "../core";
+import { useState } from "react";
+import type { ImportIssue, ImportReport, LotIssue, StockField } from "../core";
 import { FIELD_LABELS, REQUIRED_FIELDS, STOCK_FIELDS } from "../import";
 import { ReconciliationView } from "./ReconciliationView";
 import type { Extraction, UploadView } from "./uploadProtocol";
@@ -46,7 +47,8 @@ export function UploadPreview(props: Props) {
   const options = columnOptions(header, columnCount);
   const report: ImportReport | null = extraction?.report ?? null;
   const lines = report ? checkLines(lotIssues, report) : [];
-  const excluded = report ? excludedLines(report) : [];
+  const [remembered, setRemembered] = useState<Map<number, ImportIssue>>(() => new Map());
+  const excluded = report ? excludedLines(report, upload.forceInclude, remembered) : [];
   const columns = previewColumns(header, columnCount, upload.mapping);
 
   return (
@@ -235,17 +237,18 @@ export function UploadPreview(props: Props) {
                 </tr>
               </thead>
               <tbody>
-                {excluded.map(({ issue, includable }, i) => (
+                {excluded.map(({ issue, includable, included }, i) => (
                   <tr key={`${issue.excelRow}-${i}`}>
                     <td>
                       {includable && (
                         <input
                           type="checkbox"
                           aria-label={`${issue.excelRow}행 포함`}
-                          checked={upload.forceInclude.includes(issue.excelRow)}
-                          onChange={(e) =>
-                            onChange(withForceInclude(upload, issue.excelRow, e.target.checked))
-                          }
+                          checked={included}
+                          onChange={(e) => {
+                            setRemembered((m) => new Map(m).set(issue.excelRow, issue));
+                            onChange(withForceInclude(upload, issue.excelRow, e.target.checked));
+                          }}
                         />
                       )}
                     </td>

@@ -1,1 +1,3 @@
-export {};
+export { DataPage } from "./DataPage";
+export { ReconciliationView } from "./ReconciliationView";
+export { columnLetters } from "./columnLetters";

@@ -270,6 +270,21 @@ describe("what the preview shows", () => {
     ]);
   });
 
+  it("keeps a line taken in listed, ticked, in row order", () => {
+    const taken = issue("excludedNonPositive", { excelRow: 7 });
+    const current = report([
+      issue("excludedTotal", { excelRow: 3 }),
+      issue("excludedTotal", { excelRow: 9 }),
+    ]);
+    const lines = excludedLines(current, [7], new Map([[7, taken]]));
+    expect(lines.map((l) => [l.issue.excelRow, l.included])).toEqual([
+      [3, false],
+      [7, true],
+      [9, false],
+    ]);
+    expect(excludedLines(current, [], new Map([[7, taken]]))).toHaveLength(2);
+  });
+
   it("lists Lot checks by first occurrence, then import notes in their fixed order", () => {
     const rows = [
       row({ lot: "IMP-A23", uid: "o0" }),

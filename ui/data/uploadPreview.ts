@@ -201,12 +201,31 @@ export interface ExcludedLine {
   issue: ImportIssue;
   /** Whether the include box is offered (never for lines without a readable quantity). */
   includable: boolean;
+  included: boolean;
 }
 
-export function excludedLines(report: ImportReport): ExcludedLine[] {
-  return report.issues
-    .filter(isExcluded)
-    .map((issue) => ({ issue, includable: issue.kind !== "excludedNoQty" }));
+/**
+ * The excluded lines with their include boxes. A line taken in is no longer an exclusion of the current
+ * extraction, so it is shown from `remembered` (its issue from when it was ticked) to keep its box.
+ */
+export function excludedLines(
+  report: ImportReport,
+  forceInclude: readonly number[] = [],
+  remembered: ReadonlyMap<number, ImportIssue> = new Map(),
+): ExcludedLine[] {
+  const forced = new Set(forceInclude);
+  const issues = report.issues.filter(isExcluded);
+  const listed = new Set(issues.map((i) => i.excelRow));
+  for (const row of forced) {
+    const issue = remembered.get(row);
+    if (issue !== undefined && !listed.has(row)) issues.push(issue);
+  }
+  issues.sort((a, b) => a.excelRow - b.excelRow);
+  return issues.map((issue) => ({
+    issue,
+    includable: issue.kind !== "excludedNoQty",
+    included: forced.has(issue.excelRow),
+  }));
 }
 
 /** The Lot checks the month would show once saved: no comparison month, at the pending base date. */

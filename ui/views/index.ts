@@ -1,1 +1,4 @@
-export {};
+export { StatusPage } from "./StatusPage";
+export { DetailPage } from "./DetailPage";
+export { LotDrawer, type LotTarget } from "./LotDrawer";
+export { particleRo } from "./koParticle";
