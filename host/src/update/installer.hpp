@@ -13,8 +13,10 @@ namespace kestrova::update {
 // - Linux ("linux-x86_64"): the release is the program's executable; install() renames it over the
 //   running executable (SelfReplaceInstaller).
 // - Windows ("windows-x86_64"): the release is an installer; install() starts it in passive mode
-//   (progress only, no questions) straight from the private staging folder, and the restart is
-//   left to the installer, which starts the new version when it is done.
+//   (progress only, no questions) and the installer starts the new version when it is done, so
+//   the restart callback there only ends this process. The staging folder is removed when
+//   install() returns: the installer must first be moved (a rename, same volume) into a folder
+//   of the program's own that only this user can write, and started from there.
 class Installer {
  public:
   virtual ~Installer() = default;
