@@ -55,6 +55,10 @@ describe("fixHtmlNumbers", () => {
     ['<td x:num="abc">1</td>', '<td x:num="abc">1</td>'],
     ['<td x:num="1e999">1</td>', '<td x:num="1e999">1</td>'],
     ["<td>1,234.57</td>", "<td>1,234.57</td>"],
+    ["<td>x:num=5</td>", "<td>x:num=5</td>"],
+    ['<p x:num="5">1</p>', '<p x:num="5">1</p>'],
+    ['<td x:num="7"><font>7.0</font></TD >', '<td x:num="7">7</TD >'],
+    ['<td x:num="1">1', '<td x:num="1">1'],
   ])("%j", (input, expected) => {
     expect(fixHtmlNumbers(input)).toBe(expected);
   });

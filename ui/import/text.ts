@@ -52,23 +52,59 @@ export function isPlainNumber(text: string): boolean {
   return PLAIN_NUMBER.test(text);
 }
 
-const TABLE_CELL = /<(t[dh])\b([^>]*)>([\s\S]*?)<\/\1\s*>/gi;
+const X_NUM_AT = /x:num/gi;
 const X_NUM = /x:num\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]*))/i;
+const CELL_START = /^<t[dh]\b/i;
 
 /**
  * Cells that show a rounded number but carry the exact one in x:num get the exact one as their content,
- * so that imported totals match the spreadsheet's SUM.
+ * so that imported totals match the spreadsheet's SUM. Only cells that carry x:num are looked at; a large
+ * export has hundreds of thousands of cells.
  */
 export function fixHtmlNumbers(html: string): string {
-  return html.replace(TABLE_CELL, (whole, tag: string, attrs: string) => {
-    if (!attrs || !/x:num/i.test(attrs)) return whole;
-    const m = X_NUM.exec(attrs);
-    if (!m) return whole;
-    const value = (m[1] ?? m[2] ?? m[3] ?? "").trim();
-    if (value === "" || !isPlainNumber(value) || !Number.isFinite(Number(value))) return whole;
-    return `<${tag}${attrs}>${value}</${tag}>`;
-  });
+  const out: string[] = [];
+  let copied = 0;
+  X_NUM_AT.lastIndex = 0;
+  for (let m = X_NUM_AT.exec(html); m; m = X_NUM_AT.exec(html)) {
+    const at = m.index;
+    if (at < copied) continue;
+    const open = html.lastIndexOf("<", at);
+    const close = html.indexOf(">", at);
+    if (open < copied || close < 0 || html.lastIndexOf(">", at) > open) continue;
+    const startTag = html.slice(open, close + 1);
+    if (!CELL_START.test(startTag)) continue;
+    const value = exactValue(startTag);
+    if (value === null) continue;
+    const name = startTag.slice(1, 3).toLowerCase();
+    const end = findEndTag(html, name, close + 1);
+    if (end < 0) continue;
+    out.push(html.slice(copied, close + 1), value);
+    copied = end;
+    X_NUM_AT.lastIndex = end;
+  }
+  if (copied === 0) return html;
+  out.push(html.slice(copied));
+  return out.join("");
 }
+
+function exactValue(startTag: string): string | null {
+  const m = X_NUM.exec(startTag);
+  if (!m) return null;
+  const value = (m[1] ?? m[2] ?? m[3] ?? "").trim();
+  if (value === "" || !isPlainNumber(value) || !Number.isFinite(Number(value))) return null;
+  return value;
+}
+
+/** Index of the nearest end tag of the cell ("</td", any case, optional blanks, ">"), or −1. */
+function findEndTag(html: string, name: string, from: number): number {
+  const re = name === "td" ? END_TD : END_TH;
+  re.lastIndex = from;
+  const m = re.exec(html);
+  return m ? m.index : -1;
+}
+
+const END_TD = /<\/td\s*>/gi;
+const END_TH = /<\/th\s*>/gi;
 
 export type Delimiter = "\t" | ";" | ",";
 
