@@ -113,27 +113,44 @@ export function DetailPage() {
     toast(notice.text, "info");
   }, [notice, toast]);
 
-  const curRaw = store.curMonth === null ? undefined : store.rawSnapshots[store.curMonth];
+  const { curMonth, curRows, cmpRows, checks, lastMemo, unit, decimals, hasGroups, curSnap } = store;
+  const lots = store.lots.meta;
+  const curRaw = curMonth === null ? undefined : store.rawSnapshots[curMonth];
   const inputs: DetailInputs = useMemo(
     () => ({
       view,
       settings,
       sortedBuckets,
-      curMonth: store.curMonth,
-      curRows: store.curRows,
-      cmpRows: store.cmpRows,
-      lots: store.lots.meta,
-      checks: store.checks,
+      curMonth,
+      curRows,
+      cmpRows,
+      lots,
+      checks,
       editState: (uid: string) => (curRaw ? editStateOf(curRaw, uid) : null),
-      lastMemo: store.lastMemo,
-      unit: store.unit,
-      decimals: store.decimals,
-      hasGroups: store.hasGroups,
-      snapHasItemCode: Boolean(store.curSnap?.hasItemCode),
-      snapHasUnit: Boolean(store.curSnap?.hasUnit),
-      snapHasAmount: Boolean(store.curSnap?.hasAmount),
+      lastMemo,
+      unit,
+      decimals,
+      hasGroups,
+      snapHasItemCode: Boolean(curSnap?.hasItemCode),
+      snapHasUnit: Boolean(curSnap?.hasUnit),
+      snapHasAmount: Boolean(curSnap?.hasAmount),
     }),
-    [view, settings, sortedBuckets, store, curRaw],
+    [
+      view,
+      settings,
+      sortedBuckets,
+      curMonth,
+      curRows,
+      cmpRows,
+      lots,
+      checks,
+      curRaw,
+      lastMemo,
+      unit,
+      decimals,
+      hasGroups,
+      curSnap,
+    ],
   );
   const listing = useMemo(() => listDetail(inputs, f), [inputs, f]);
   const withPrev = listing.withPrev;
@@ -143,8 +160,8 @@ export function DetailPage() {
     [store],
   );
   const warehouses = useMemo(
-    () => distinct([...store.curRows, ...(store.cmpRows ?? [])].map((r) => r.warehouse)),
-    [store],
+    () => distinct([...curRows, ...(cmpRows ?? [])].map((r) => r.warehouse)),
+    [curRows, cmpRows],
   );
   const bucketOptions = [
     ...sortedBuckets.map((b, i) => ({ value: String(i), label: b.name, color: b.color })),
