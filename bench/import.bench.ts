@@ -181,14 +181,10 @@ function libraryGrid(bytes: Uint8Array | string): number {
   return grid.length;
 }
 
-function childPeak(path: string): { rssMb: number; rows: number } {
-  const res = spawnSync(
-    process.execPath,
-    [...process.execArgv, fileURLToPath(import.meta.url), "--child", path],
-    {
-      encoding: "utf8",
-    },
-  );
+/** Peak memory of a fresh process that reads one file, with our import or with the library alone. */
+function childPeak(path: string, mode: "import" | "library" | "none"): { rssMb: number; rows: number } {
+  const args = [...process.execArgv, fileURLToPath(import.meta.url), "--child", mode, path];
+  const res = spawnSync(process.execPath, args, { encoding: "utf8" });
   if (res.status !== 0) throw new Error(`child failed: ${res.stderr}`);
   return JSON.parse(res.stdout.trim().split("\n").pop() as string);
 }
