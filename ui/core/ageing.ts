@@ -1,9 +1,10 @@
-import { lotReceivedDate, monthsBetweenParts, parseDate, type DateParts } from "./dates";
+import { formatDate, lotDateParts, monthsBetweenParts, parseDate, type DateParts } from "./dates";
 import type {
   Bucket,
   EvaluatedRow,
   GroupLookup,
   ItemGroupPair,
+  LotRecord,
   LotRecords,
   Settings,
   StockRow,
@@ -69,15 +70,27 @@ export function makeRowKey(row: Pick<StockRow, "itemName" | "lot" | "warehouse">
 /** What every row of one Lot shares within an evaluation. */
 interface LotInfo {
   lotKey: string;
+  /** The key separator and the trimmed Lot, the end of the row key. */
+  lotSuffix: string;
   receivedDate: string | null;
   months: number | null;
   bucketIndex: number;
   status: string | null;
 }
 
+/** What every row of one item name shares within an evaluation, with its Lots by trimmed Lot text. */
+interface ItemInfo {
+  trimmed: string;
+  /** The trimmed name and the key separator, the start of every key of the item. */
+  prefix: string;
+  groups: ItemGroupPair | null;
+  lots: Map<string, LotInfo>;
+}
+
 /**
- * Ages and buckets every row of a month. Everything that depends only on the Lot is worked out once
- * per Lot, and every row of a Lot shares one `lotKey` string, which keeps later Set and Map work cheap.
+ * Ages and buckets every row of a month. Everything that depends only on the item or the Lot is worked
+ * out once, looked up without building a key first, and every row of a Lot shares one `lotKey` string
+ * (its hash is computed once), which keeps later Set and Map work on the rows cheap.
  */
 export function evaluateRows(
   snapshot: Pick<StockSnapshot, "rows" | "baseDate">,
@@ -88,22 +101,35 @@ export function evaluateRows(
   const sorted = sortBuckets(settings.buckets);
   const method = settings.ageMethod;
   const base: DateParts | null = parseDate(snapshot.baseDate);
-  const records = lots ?? {};
-  const lotInfo = new Map<string, LotInfo>();
-  const groups = groupOf ? new Map<string, ItemGroupPair>() : null;
+  const records = recordMap(lots);
+  const items = new Map<string, ItemInfo>();
   const rows = snapshot.rows;
   const out = new Array<EvaluatedRow>(rows.length);
+  let lastName: string | undefined;
+  let item: ItemInfo | undefined;
 
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
-    const item = (row.itemName ?? "").trim();
+    const name = row.itemName ?? "";
+    if (name !== lastName || item === undefined) {
+      item = items.get(name);
+      if (item === undefined) {
+        const trimmed = name.trim();
+        item = {
+          trimmed,
+          prefix: trimmed + KEY_SEP,
+          groups: groupOf ? groupOf(row.itemName) : null,
+          lots: new Map(),
+        };
+        items.set(name, item);
+      }
+      lastName = name;
+    }
     const lot = (row.lot ?? "").trim();
-    const wh = (row.warehouse ?? "").trim();
-    const key = item + KEY_SEP + lot;
-    let info = lotInfo.get(key);
+    let info = item.lots.get(lot);
     if (info === undefined) {
-      info = lotInfoOf(key, lot, records, base, method, sorted);
-      lotInfo.set(key, info);
+      info = lotInfoOf(item.prefix + lot, lot, records, base, method, sorted);
+      item.lots.set(lot, info);
     }
     const ev: EvaluatedRow = {
       itemName: row.itemName,
@@ -112,7 +138,7 @@ export function evaluateRows(
       qty: row.qty,
       uid: row.uid,
       lotKey: info.lotKey,
-      rowKey: item + KEY_SEP + wh + KEY_SEP + lot,
+      rowKey: item.prefix + (row.warehouse ?? "").trim() + info.lotSuffix,
       receivedDate: info.receivedDate,
       months: info.months,
       bucketIndex: info.bucketIndex,
@@ -122,36 +148,51 @@ export function evaluateRows(
     if (row.unit !== undefined) ev.unit = row.unit;
     if (row.amount !== undefined) ev.amount = row.amount;
     if (row.src !== undefined) ev.src = row.src;
-    if (groups !== null) {
-      let g = groups.get(row.itemName);
-      if (g === undefined) {
-        g = (groupOf as GroupLookup)(row.itemName);
-        groups.set(row.itemName, g);
-      }
-      ev.g1 = g.g1;
-      ev.g2 = g.g2;
+    if (item.groups !== null) {
+      ev.g1 = item.groups.g1;
+      ev.g2 = item.groups.g2;
     }
     out[i] = ev;
   }
   return out;
 }
 
+/**
+ * The Lot records as a Map. Looking a fresh key up in a plain object makes the engine search its table
+ * of property names; a Map lookup hashes the key once, and the hash stays with the shared `lotKey`.
+ */
+function recordMap(lots: LotRecords | null | undefined): Map<string, LotRecord> | null {
+  if (!lots) return null;
+  let map: Map<string, LotRecord> | null = null;
+  for (const key in lots) {
+    if (!Object.prototype.hasOwnProperty.call(lots, key)) continue;
+    if (map === null) map = new Map();
+    map.set(key, lots[key]);
+  }
+  return map;
+}
+
 function lotInfoOf(
   lotKey: string,
   lot: string,
-  records: LotRecords,
+  records: Map<string, LotRecord> | null,
   base: DateParts | null,
   method: Settings["ageMethod"],
   sorted: readonly Bucket[],
 ): LotInfo {
-  const record = Object.prototype.hasOwnProperty.call(records, lotKey) ? records[lotKey] : undefined;
+  const record = records === null ? undefined : records.get(lotKey);
   const override = record?.receivedOverride;
-  const overrideParts = typeof override === "string" ? parseDate(override) : null;
-  const receivedDate = overrideParts ? (override as string).trim() : lotReceivedDate(lot);
-  const parts = overrideParts ?? (receivedDate ? parseDate(receivedDate) : null);
+  let parts = typeof override === "string" ? parseDate(override) : null;
+  let receivedDate: string | null = null;
+  if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
+  else {
+    parts = lotDateParts(lot);
+    if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
+  }
   const months = parts && base ? monthsBetweenParts(parts, base, method) : null;
   return {
     lotKey,
+    lotSuffix: KEY_SEP + lot,
     receivedDate,
     months,
     bucketIndex: bucketIndexOf(months, sorted),

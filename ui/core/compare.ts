@@ -150,26 +150,32 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   return out;
 }
 
+function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): void {
+  const w = warehouseOf(row);
+  let entry: WarehouseQty | undefined;
+  for (let i = 0; i < list.length; i++)
+    if (list[i].warehouse === w) {
+      entry = list[i];
+      break;
+    }
+  if (entry === undefined) {
+    entry = { warehouse: w, prev: 0, cur: 0 };
+    list.push(entry);
+  }
+  if (isCur) entry.cur += row.qty;
+  else entry.prev += row.qty;
+}
+
 function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
   const list: WarehouseQty[] = [];
-  const add = (row: EvaluatedRow, side: "prev" | "cur") => {
-    const w = warehouseOf(row);
-    let entry: WarehouseQty | undefined;
-    for (const e of list)
-      if (e.warehouse === w) {
-        entry = e;
-        break;
-      }
-    if (!entry) {
-      entry = { warehouse: w, prev: 0, cur: 0 };
-      list.push(entry);
-    }
-    entry[side] += row.qty;
-  };
-  for (const r of prev) add(r, "prev");
-  for (const r of cur) add(r, "cur");
-  if (list.length > 1) list.sort((a, b) => compareKo(a.warehouse, b.warehouse));
+  for (let i = 0; i < prev.length; i++) addWarehouse(list, prev[i], false);
+  for (let i = 0; i < cur.length; i++) addWarehouse(list, cur[i], true);
+  if (list.length > 1) list.sort(byWarehouseName);
   return list;
+}
+
+function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
+  return compareKo(a.warehouse, b.warehouse);
 }
 
 interface LotGroup {

@@ -52,15 +52,20 @@ function isDigit(code: number): boolean {
   return code >= 48 && code <= 57;
 }
 
-/** Receipt date from the first six characters of a Lot number read as YYMMDD (years 2000–2099). */
-export function lotReceivedDate(lot: string | null | undefined): string | null {
+/** The receipt date in a Lot number's first six characters read as YYMMDD (years 2000–2099). */
+export function lotDateParts(lot: string | null | undefined): DateParts | null {
   const t = (lot ?? "").trim();
   if (t.length < 6) return null;
   for (let i = 0; i < 6; i++) if (!isDigit(t.charCodeAt(i))) return null;
-  const year = 2000 + Number(t.slice(0, 2));
-  const month = Number(t.slice(2, 4));
-  const day = Number(t.slice(4, 6));
-  return isValidDate(year, month, day) ? formatDate(year, month, day) : null;
+  const year = 2000 + (t.charCodeAt(0) - 48) * 10 + (t.charCodeAt(1) - 48);
+  const month = (t.charCodeAt(2) - 48) * 10 + (t.charCodeAt(3) - 48);
+  const day = (t.charCodeAt(4) - 48) * 10 + (t.charCodeAt(5) - 48);
+  return isValidDate(year, month, day) ? { year, month, day } : null;
+}
+
+export function lotReceivedDate(lot: string | null | undefined): string | null {
+  const p = lotDateParts(lot);
+  return p ? formatDate(p.year, p.month, p.day) : null;
 }
 
 /** Whole months from one parsed date to another, never negative. */

@@ -63,8 +63,22 @@ export function compareKo(a: string, b: string): number {
 }
 
 interface PivotLine {
-  cells: Map<number, Tally>;
+  /** Tallies by bucket index + 1, so that bucket −1 sits at 0. */
+  cells: (Tally | undefined)[];
   total: Tally;
+}
+
+/** `addToTally` with sign +1, for the pivot's inner loop. */
+function addRow(t: Tally, qty: number, amount: number, key: string | undefined): void {
+  t.qty += qty;
+  t.amount += amount;
+  if (key === undefined) t.count++;
+  else {
+    let lots = t.lots;
+    if (lots === undefined) lots = t.lots = new Set();
+    lots.add(key);
+    t.count = lots.size;
+  }
 }
 
 /** Rows by key against buckets; every total is built from rows so that each counts its own distinct Lots. */
@@ -73,53 +87,54 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
   keyOf: (row: R) => string,
 ): Pivot {
   const lines = new Map<string, PivotLine>();
-  const colTotals = new Map<number, Tally>();
+  const cols: (Tally | undefined)[] = [];
   const grand = newTally();
-  let hasUnknown = false;
   let lastKey: string | undefined;
-  let lastLine: PivotLine | undefined;
+  let line: PivotLine | undefined;
 
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
     const key = keyOf(row);
-    const bi = row.bucketIndex;
-    let line: PivotLine | undefined;
-    if (key === lastKey) line = lastLine;
-    else {
+    if (key !== lastKey || line === undefined) {
       line = lines.get(key);
       if (line === undefined) {
-        line = { cells: new Map(), total: newTally() };
+        line = { cells: [], total: newTally() };
         lines.set(key, line);
       }
       lastKey = key;
-      lastLine = line;
     }
-    let cell = (line as PivotLine).cells.get(bi);
-    if (cell === undefined) {
-      cell = newTally();
-      (line as PivotLine).cells.set(bi, cell);
-    }
-    let col = colTotals.get(bi);
-    if (col === undefined) {
-      col = newTally();
-      colTotals.set(bi, col);
-    }
-    addToTally(cell, row);
-    addToTally((line as PivotLine).total, row);
-    addToTally(col, row);
-    addToTally(grand, row);
-    if (bi === -1) hasUnknown = true;
+    const slot = row.bucketIndex + 1;
+    let cell = line.cells[slot];
+    if (cell === undefined) cell = line.cells[slot] = newTally();
+    let col = cols[slot];
+    if (col === undefined) col = cols[slot] = newTally();
+    const qty = row.qty ?? 0;
+    const amount = row.amount ?? 0;
+    const lotKey = row.lotKey;
+    addRow(cell, qty, amount, lotKey);
+    addRow(line.total, qty, amount, lotKey);
+    addRow(col, qty, amount, lotKey);
+    addRow(grand, qty, amount, lotKey);
   }
 
   const rowKeys = [...lines.keys()].sort(compareKo);
   const cells = new Map<string, Map<number, Tally>>();
   const rowTotals = new Map<string, Tally>();
   for (const k of rowKeys) {
-    const line = lines.get(k) as PivotLine;
-    cells.set(k, line.cells);
-    rowTotals.set(k, line.total);
+    const l = lines.get(k) as PivotLine;
+    cells.set(k, bySlot(l.cells));
+    rowTotals.set(k, l.total);
   }
-  return { rowKeys, cells, rowTotals, colTotals, grand, hasUnknown };
+  return { rowKeys, cells, rowTotals, colTotals: bySlot(cols), grand, hasUnknown: cols[0] !== undefined };
+}
+
+function bySlot(slots: (Tally | undefined)[]): Map<number, Tally> {
+  const out = new Map<number, Tally>();
+  for (let s = 0; s < slots.length; s++) {
+    const t = slots[s];
+    if (t !== undefined) out.set(s - 1, t);
+  }
+  return out;
 }
 
 /** The long-term buckets (index above 0) of one pivot key, merged. */
