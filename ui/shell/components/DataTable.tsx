@@ -67,6 +67,15 @@ export interface DataTableProps {
 
 const EMPTY_SELECTION: ReadonlySet<string> = new Set();
 
+/**
+ * Screen width of a column from its width in characters (the workbook's measure). Fixed widths let the
+ * browser lay out a thousand rows without measuring every cell first.
+ */
+export function columnWidth(column: Pick<ExportColumn, "width" | "kind">): string {
+  const chars = column.width ?? (column.kind === "text" ? 16 : 12);
+  return `calc(${chars}ch + 18px)`;
+}
+
 function signClass(column: ExportColumn, value: unknown): string {
   if (typeof value !== "number" || (column.kind !== "delta" && column.kind !== "deltaPercent")) return "";
   if (value > 1e-9) return " up";
@@ -293,6 +302,12 @@ export function DataTable(props: DataTableProps) {
   return (
     <div className="dt-wrap" style={{ maxHeight: props.maxHeight ?? "calc(100vh - 260px)" }}>
       <table className="dt">
+        <colgroup>
+          {selectable && <col className="dt-check-col" />}
+          {columns.map((c) => (
+            <col key={c.key} style={{ width: columnWidth(c) }} />
+          ))}
+        </colgroup>
         <thead>{header}</thead>
         <tbody>
           {visible.map((row) => (

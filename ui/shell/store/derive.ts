@@ -69,7 +69,42 @@ function indexHistory(history: readonly HistoryEntry[]): MemoIndex {
   return { latestMemo, memoCounts, byLot };
 }
 
-function rowsMemo() {
+interface EvaluationKey {
+  buckets: Settings["buckets"];
+  ageMethod: Settings["ageMethod"];
+  meta: LotStore["meta"];
+  lookup: GroupLookup | null;
+}
+
+/**
+ * Evaluated rows in kilograms per month snapshot, shared by the current and the comparison month, so that
+ * switching months back and forth or changing the unit does not evaluate a month again. Entries whose other
+ * inputs changed are dropped.
+ */
+function evaluationCache() {
+  let key: EvaluationKey | null = null;
+  let bySnapshot = new WeakMap<StockSnapshot, EvaluatedRow[]>();
+  return (snap: StockSnapshot, k: EvaluationKey): EvaluatedRow[] => {
+    if (
+      key === null ||
+      key.buckets !== k.buckets ||
+      key.ageMethod !== k.ageMethod ||
+      key.meta !== k.meta ||
+      key.lookup !== k.lookup
+    ) {
+      key = k;
+      bySnapshot = new WeakMap();
+    }
+    let rows = bySnapshot.get(snap);
+    if (rows === undefined) {
+      rows = evaluateRows(snap, k, k.meta, k.lookup);
+      bySnapshot.set(snap, rows);
+    }
+    return rows;
+  };
+}
+
+function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
   return memo(
     (
       snap: StockSnapshot | null,
@@ -80,9 +115,8 @@ function rowsMemo() {
       scale: number,
     ): EvaluatedRow[] | null => {
       if (snap === null) return null;
-      const rows = evaluateRows(snap, { buckets, ageMethod }, meta, lookup);
-      if (scale !== 1) for (const r of rows) r.qty *= scale;
-      return rows;
+      const rows = evaluate(snap, { buckets, ageMethod, meta, lookup });
+      return scale === 1 ? rows : rows.map((r) => ({ ...r, qty: r.qty * scale }));
     },
   );
 }
@@ -98,8 +132,9 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     hasItemGroups(groups) ? (name: string) => groupOf(groups, name) : null,
   );
   // Separate memos so that switching the comparison month leaves the current rows alone.
-  const rowsOf = rowsMemo();
-  const cmpRowsOf = rowsMemo();
+  const evaluate = evaluationCache();
+  const rowsOf = rowsMemo(evaluate);
+  const cmpRowsOf = rowsMemo(evaluate);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );

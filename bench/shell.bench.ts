@@ -1,0 +1,284 @@
+// Browser benchmark of the page shell with two stored months of 20,000 stock lines each.
+// Run with `make bench` (or `npx vite build && npx tsx bench/shell.bench.ts`). It measures, in Chromium and
+// on production builds, how long switching the month, the comparison, the unit and the measure takes from
+// the input event to the next painted frame, and how many table rows are in the document.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import react from "@vitejs/plugin-react";
+import type { Browser, CDPSession, Page } from "playwright-core";
+import { build, preview, type PreviewServer } from "vite";
+import { launchChromium } from "../e2e/browser/chromium";
+import type { SnapshotMeta, StockRow, StockSnapshot } from "../ui/core";
+import { createMemoryBridge, saveSnapshot } from "../ui/storage";
+
+const ROOT = fileURLToPath(new URL("../", import.meta.url));
+const ROWS = 20_000;
+const REPEAT = 7;
+
+/** A fixed pseudo-random sequence, so every run measures the same data. */
+function random(seed: number): () => number {
+  let s = seed >>> 0;
+  return () => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s / 2 ** 32;
+  };
+}
+
+function stockRows(seed: number): Omit<StockRow, "uid">[] {
+  const next = random(seed);
+  const rows: Omit<StockRow, "uid">[] = [];
+  for (let i = 0; i < ROWS; i++) {
+    const item = Math.floor(next() * 900);
+    const year = 21 + Math.floor(next() * 5);
+    const mm = String(1 + Math.floor(next() * 12)).padStart(2, "0");
+    const dd = String(1 + Math.floor(next() * 28)).padStart(2, "0");
+    rows.push({
+      itemName: `원료-${String(item).padStart(4, "0")}`,
+      // One Lot in ten has no date in its number and lands in the undated bucket.
+      lot: next() < 0.1 ? `IMP-${i}` : `${year}${mm}${dd}-${String(i % 997).padStart(3, "0")}`,
+      warehouse: `창고${String(1 + Math.floor(next() * 12)).padStart(2, "0")}`,
+      qty: Math.round(next() * 500000) / 100,
+      amount: Math.round(next() * 1e7),
+      src: i + 2,
+    });
+  }
+  return rows;
+}
+
+function month(m: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
+  return {
+    month: m,
+    baseDate: `${m}-28`,
+    fileName: `재고_${m}.xlsx`,
+    importedAt: `${m}-28T00:00:00.000Z`,
+    hasAmount: true,
+    hasItemCode: false,
+    hasUnit: false,
+    rowCount: rows.length,
+    totalQty: rows.reduce((s, r) => s + r.qty, 0),
+    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
+    importReport: null,
+    edits: null,
+  };
+}
+
+async function storage(): Promise<Record<string, string>> {
+  const bridge = createMemoryBridge();
+  const prev = stockRows(1);
+  // The later month keeps most Lots, with changed quantities, and replaces a tenth of them.
+  const next = random(2);
+  const cur = prev.map((r, i) =>
+    i % 10 === 0 ? { ...stockRows(3)[i] } : { ...r, qty: r.qty * (0.5 + next()) },
+  );
+  let index: SnapshotMeta[] = [];
+  index = await saveSnapshot(bridge, month("2025-02", prev), index);
+  index = await saveSnapshot(bridge, month("2025-03", cur), index);
+  return Object.fromEntries([...bridge.files].map(([name, text]) => [`kestrova:${name}`, text]));
+}
+
+// The heaviest tables a page shows from these months: the bucket pivot by warehouse in the chosen measure
+// and mode, and the line list of both months, both drawn by the shared table.
+const HARNESS = `
+import { StrictMode, useMemo } from "react";
+import { createRoot } from "react-dom/client";
+import { pairByRow, pivotByBucket, sortBuckets } from "/ui/core/index.ts";
+import {
+  buildDetailColumns, buildDetailRow, buildPivotTable, effectiveMeasure, Shell, StoreProvider, TableCard, useStore,
+} from "/ui/shell/index.ts";
+import "/ui/styles.css";
+
+function Tables() {
+  const s = useStore();
+  const buckets = useMemo(() => sortBuckets(s.settings.buckets), [s.settings.buckets]);
+  const measure = effectiveMeasure(s.measure, s.curSnap);
+  const pivot = useMemo(() => buildPivotTable({
+    title: "창고별", dims: [{ key: "w", label: "창고" }], splitKey: (k) => [k],
+    cur: pivotByBucket(s.curRows, (r) => r.warehouse),
+    cmp: s.cmpRows === null ? null : pivotByBucket(s.cmpRows, (r) => r.warehouse),
+    buckets, measure, mode: s.mode, longTerm: true,
+  }), [s.curRows, s.cmpRows, buckets, measure, s.mode]);
+  const detail = useMemo(() => {
+    const withPrev = s.cmpRows !== null;
+    const columns = buildDetailColumns({ showItemCode: false, showGroups: false, lotView: false, unit: s.unit,
+      withPrev, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
+    const rows = pairByRow(s.curRows, s.cmpRows ?? []).map((p) => buildDetailRow(p, {
+      settings: s.settings, sortedBuckets: buckets, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
+    }));
+    return { title: "세부 리스트", columns, rows };
+  }, [s.curRows, s.cmpRows, s.unit, s.settings, buckets, s.lastMemo]);
+  return (
+    <>
+      <TableCard title="창고별 현황" table={pivot} decimals={s.decimals} />
+      <TableCard title="세부 리스트" table={detail} decimals={s.decimals} />
+    </>
+  );
+}
+
+createRoot(document.getElementById("root")).render(
+  <StrictMode><StoreProvider><Shell pages={{ dashboard: Tables }} /></StoreProvider></StrictMode>,
+);
+`;
+
+async function serveHarness(): Promise<PreviewServer> {
+  const dir = `${ROOT}build/bench-shell`;
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(`${dir}/main.tsx`, HARNESS);
+  writeFileSync(
+    `${dir}/index.html`,
+    '<!doctype html><html lang="ko"><body><div id="root"></div><script type="module" src="./main.tsx"></script></body></html>',
+  );
+  const config = {
+    configFile: false as const,
+    root: dir,
+    base: "./",
+    logLevel: "error" as const,
+    plugins: [react()],
+    build: { outDir: `${dir}/dist`, emptyOutDir: true },
+    resolve: { alias: [{ find: /^\/ui\//, replacement: `${ROOT}ui/` }] },
+  };
+  await build(config);
+  return preview({ ...config, preview: { port: 0, strictPort: false } });
+}
+
+async function serveApp(): Promise<PreviewServer> {
+  // The project's own configuration, as `make preview` users and the browser tests see the interface.
+  return preview({ logLevel: "error", preview: { port: 0, strictPort: false } });
+}
+
+function urlOf(server: PreviewServer, path = ""): string {
+  const address = server.httpServer.address();
+  if (address === null || typeof address === "string") throw new Error("preview server has no port");
+  return `http://localhost:${address.port}/${path}`;
+}
+
+interface Sample {
+  /** From the input event to the next painted frame. */
+  wall: number;
+  /** CPU time of the page's main thread over the same span; unlike wall time, not stretched by other load. */
+  cpu: number;
+  script: number;
+  layout: number;
+}
+
+async function metrics(cdp: CDPSession): Promise<Record<string, number>> {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+}
+
+async function timed(page: Page, cdp: CDPSession, act: string, arg: string): Promise<Sample> {
+  const before = await metrics(cdp);
+  const wall = await inputToPaint(page, act, arg);
+  const after = await metrics(cdp);
+  const delta = (name: string) => (after[name] - before[name]) * 1000;
+  return {
+    wall,
+    cpu: delta("ThreadTime"),
+    script: delta("ScriptDuration"),
+    layout: delta("LayoutDuration") + delta("RecalcStyleDuration"),
+  };
+}
+
+/** Milliseconds from the input event to the next painted frame. */
+async function inputToPaint(page: Page, act: string, arg: string): Promise<number> {
+  return page.evaluate(
+    ([kind, value]) =>
+      new Promise<number>((resolve) => {
+        performance.mark("input");
+        if (kind === "select") {
+          const [label, option] = value.split("=");
+          const select = [...document.querySelectorAll(".month-select label")]
+            .find((l) => l.textContent?.startsWith(label))
+            ?.querySelector("select");
+          if (!select) throw new Error(`no select ${label}`);
+          select.value = option;
+          select.dispatchEvent(new Event("change", { bubbles: true }));
+        } else {
+          const button = [...document.querySelectorAll<HTMLButtonElement>(".topbar .seg button")].find(
+            (b) => b.textContent === value,
+          );
+          if (!button) throw new Error(`no button ${value}`);
+          button.click();
+        }
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            performance.mark("painted");
+            resolve(performance.measure("switch", "input", "painted").duration);
+          }, 0),
+        );
+      }),
+    [act, arg] as const,
+  );
+}
+
+const SWITCHES: [string, string, string, string][] = [
+  ["기준월 변경", "select", "기준월=2025-02", "기준월=2025-03"],
+  ["비교월 변경", "select", "비교=", "비교=2025-02"],
+  ["단위 kg↔t", "button", "t", "kg"],
+  ["측정값 수량↔Lot 수", "button", "Lot 수", "수량"],
+];
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function stats(samples: Sample[]): string {
+  const of = (key: keyof Sample) => median(samples.map((s) => s[key])).toFixed(1);
+  const worst = Math.max(...samples.map((s) => s.cpu)).toFixed(1);
+  return (
+    `CPU 중앙값 ${of("cpu")} ms (최대 ${worst}, 스크립트 ${of("script")}, 스타일·배치 ${of("layout")}), ` +
+    `벽시계 중앙값 ${of("wall")} ms`
+  );
+}
+
+async function run(
+  browser: Browser,
+  name: string,
+  url: string,
+  files: Record<string, string>,
+): Promise<void> {
+  const context = await browser.newContext({ locale: "ko-KR", viewport: { width: 1600, height: 1000 } });
+  await context.addInitScript((seed: Record<string, string>) => {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+  }, files);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  const started = Date.now();
+  await page.goto(url);
+  await page.locator("h1.page-title").waitFor();
+  await page.locator(".month-select").waitFor();
+  console.log(
+    `\n[${name}] 시작부터 첫 화면까지 ${Date.now() - started} ms (20,000행 × 2개월 읽기·평가 포함)`,
+  );
+  for (const [label, kind, there, back] of SWITCHES) {
+    const times: Sample[] = [];
+    for (let i = 0; i < REPEAT; i++) {
+      times.push(await timed(page, cdp, kind, there));
+      times.push(await timed(page, cdp, kind, back));
+    }
+    // The first pair warms the caches up; the figures are of the rest.
+    console.log(`[${name}] ${label}: ${stats(times.slice(2))} (${times.length - 2}회)`);
+  }
+  const rendered = await page.locator(".dt tbody tr").count();
+  console.log(`[${name}] 문서 안의 표 본문 행 수: ${rendered}`);
+  await context.close();
+}
+
+async function main(): Promise<void> {
+  const files = await storage();
+  const size = Object.values(files).reduce((s, v) => s + v.length, 0);
+  console.log(`데이터: 2개월 × ${ROWS.toLocaleString("ko-KR")}행, 저장 텍스트 ${(size / 1e6).toFixed(1)}M자`);
+  const [browser, harness, app] = await Promise.all([launchChromium(), serveHarness(), serveApp()]);
+  try {
+    await run(browser, "표 두 개(피벗·세부 리스트)", urlOf(harness), files);
+    await run(browser, "배포 화면", urlOf(app), files);
+  } finally {
+    await browser.close();
+    await harness.close();
+    await app.close();
+  }
+}
+
+await main();
