@@ -57,6 +57,11 @@ const opened = engine.handle({
 }) as OpenResult;
 const openMs = performance.now() - t;
 
+const cpuMs = () => {
+  const u = process.cpuUsage();
+  return (u.user + u.system) / 1000;
+};
+const totalCpuMs: number[] = [];
 const extractMs: number[] = [];
 const copyMs: number[] = [];
 const checkMs: number[] = [];
@@ -69,6 +74,7 @@ for (let i = 0; i < RUNS; i++) {
     skipNonPositive: i % 2 === 0,
     mapping: { ...upload.mapping, unit: i % 3 === 0 ? -1 : 5 },
   };
+  const c0 = cpuMs();
   t = performance.now();
   const ex = engine.handle({ kind: "extract", params: paramsOf(upload) }) as Extraction;
   const t1 = performance.now();
@@ -76,6 +82,7 @@ for (let i = 0; i < RUNS; i++) {
   const t2 = performance.now();
   previewLotIssues(copied.rows, upload.baseDate, DEFAULT_SETTINGS, {});
   const t3 = performance.now();
+  totalCpuMs.push(cpuMs() - c0);
   extractMs.push(t1 - t);
   copyMs.push(t2 - t1);
   checkMs.push(t3 - t2);
@@ -91,3 +98,6 @@ console.log(`  re-extraction (worker):                    ${ms(median(extractMs)
 console.log(`  answer copied to the window thread:        ${ms(median(copyMs))}`);
 console.log(`  Lot checks (window thread):                ${ms(median(checkMs))}`);
 console.log(`  change → preview ready:                    ${ms(median(totalMs))} (goal 300 ms)`);
+console.log(
+  `  change → preview ready, CPU time:          ${ms(median(totalCpuMs))} (less affected by other load)`,
+);
