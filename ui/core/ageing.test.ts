@@ -123,6 +123,25 @@ describe("evaluateRows", () => {
     expect(out[1]).toMatchObject({ receivedDate: "2024-01-01", months: 12, bucketIndex: 1, status: null });
   });
 
+  it("gives lines whose texts differ only in blanks the same Lot", () => {
+    const lots: LotRecords = {
+      "원료A\u241FL-9": rec("원료A\u241FL-9", { status: "use", receivedOverride: " 2024-01-10 " }),
+    };
+    const out = evaluateRows(
+      {
+        rows: [stock({ itemName: " 원료A", lot: "L-9 " }), stock({ lot: "L-9", warehouse: " 2창고 " })],
+        baseDate: "2025-01-31",
+      },
+      settings,
+      lots,
+    );
+    expect(out.map((r) => [r.lotKey, r.rowKey, r.status, r.receivedDate])).toEqual([
+      ["원료A\u241FL-9", "원료A\u241F1창고\u241FL-9", "use", "2024-01-10"],
+      ["원료A\u241FL-9", "원료A\u241F2창고\u241FL-9", "use", "2024-01-10"],
+    ]);
+    expect(out[0].itemName).toBe(" 원료A");
+  });
+
   it("puts every line in bucket −1 when the base date is invalid", () => {
     const out = evaluateRows({ rows: [stock(), stock()], baseDate: "2025-02-30" }, settings, null);
     expect(out.map((r) => [r.months, r.bucketIndex])).toEqual([
