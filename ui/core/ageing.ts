@@ -89,8 +89,8 @@ interface ItemInfo {
 
 /**
  * Ages and buckets every row of a month. Everything that depends only on the item or the Lot is worked
- * out once, looked up without building a key first, and every row of a Lot shares one `lotKey` string
- * (its hash is computed once), which keeps later Set and Map work on the rows cheap.
+ * out once, looked up without building a key first, and the rows of a Lot share one `lotKey` string
+ * (so its hash is computed once), which keeps later Set and Map work on the rows cheap.
  */
 export function evaluateRows(
   snapshot: Pick<StockSnapshot, "rows" | "baseDate">,
