@@ -67,12 +67,10 @@ async function storage(): Promise<Record<string, string>> {
   const prev = stockRows(1);
   // The later month keeps most Lots, with changed quantities, and replaces a tenth of them.
   const next = random(2);
-  const cur = prev.map((r, i) =>
-    i % 10 === 0 ? { ...stockRows(3)[i] } : { ...r, qty: r.qty * (0.5 + next()) },
-  );
-  let index: SnapshotMeta[] = [];
-  index = await saveSnapshot(bridge, month("2025-02", prev), index);
-  index = await saveSnapshot(bridge, month("2025-03", cur), index);
+  const fresh = stockRows(3);
+  const cur = prev.map((r, i) => (i % 10 === 0 ? fresh[i] : { ...r, qty: r.qty * (0.5 + next()) }));
+  const index: SnapshotMeta[] = await saveSnapshot(bridge, month("2025-02", prev), []);
+  await saveSnapshot(bridge, month("2025-03", cur), index);
   return Object.fromEntries([...bridge.files].map(([name, text]) => [`kestrova:${name}`, text]));
 }
 
