@@ -27,6 +27,8 @@ describe("cellText", () => {
     [undefined, ""],
     [null, ""],
     [1234.5, "1234.5"],
+    [1e-7, "0.0000001"],
+    [1e21, "1000000000000000000000"],
     ["  원료 A  ", "원료 A"],
     [true, "true"],
   ])("%j → %j", (value, expected) => expect(cellText(value)).toBe(expected));

@@ -36,7 +36,7 @@ export const DEFAULT_WAREHOUSE = "(창고 미지정)";
 
 export function cellText(value: unknown): string {
   if (typeof value === "string") return value.trim();
-  if (typeof value === "number") return String(value);
+  if (typeof value === "number") return plainDecimal(value);
   if (value === null || value === undefined) return "";
   return String(value).trim();
 }
