@@ -58,6 +58,7 @@ export function inlinePort(engine = new UploadEngine()): UploadPort {
 }
 
 interface Waiting {
+  envelope: UploadEnvelope;
   resolve: (value: UploadReplyValue) => void;
   reject: (error: Error) => void;
 }
@@ -76,17 +77,37 @@ export class UploadClient {
     reject: (error: unknown) => void;
   } | null = null;
 
-  constructor(private readonly port: UploadPort) {
+  private port: UploadPort;
+  private answered = false;
+
+  /**
+   * `fallback` gives the engine on this thread, used when the worker fails before it ever answered
+   * (a web view that cannot start module workers); the waiting requests are then sent there.
+   */
+  constructor(
+    port: UploadPort,
+    private fallback: (() => UploadPort) | null = null,
+  ) {
+    this.port = port;
     port.onReply((reply) => this.receive(reply));
   }
 
   private receive(reply: UploadReply): void {
     if (reply.id === -1) {
+      if (!this.answered && this.fallback !== null) {
+        this.port.close();
+        this.port = this.fallback();
+        this.fallback = null;
+        this.port.onReply((r) => this.receive(r));
+        for (const w of this.waiting.values()) this.port.post(w.envelope, []);
+        return;
+      }
       // A crashed worker answers nothing more: fail everything that waits.
       for (const w of this.waiting.values()) w.reject(new Error(reply.ok ? "worker failed" : reply.message));
       this.waiting.clear();
       return;
     }
+    this.answered = true;
     const w = this.waiting.get(reply.id);
     if (w === undefined) return;
     this.waiting.delete(reply.id);
@@ -94,16 +115,18 @@ export class UploadClient {
     else w.reject(new Error(reply.message));
   }
 
-  private send(request: UploadRequest, transfer: Transferable[] = []): Promise<UploadReplyValue> {
+  private send(request: UploadRequest): Promise<UploadReplyValue> {
     const id = this.nextId++;
+    const envelope = { id, request };
     return new Promise((resolve, reject) => {
-      this.waiting.set(id, { resolve, reject });
-      this.port.post({ id, request }, transfer);
+      this.waiting.set(id, { envelope, resolve, reject });
+      this.port.post(envelope, []);
     });
   }
 
+  // The bytes are copied, not transferred, so that they can still be sent again after a failed start.
   openFile(fileName: string, bytes: ArrayBuffer, month: string): Promise<OpenResult> {
-    return this.send({ kind: "openFile", fileName, bytes, month }, [bytes]) as Promise<OpenResult>;
+    return this.send({ kind: "openFile", fileName, bytes, month }) as Promise<OpenResult>;
   }
 
   openGrid(fileName: string, grid: Grid, month: string, source: ImportSource): Promise<OpenResult> {
@@ -161,7 +184,7 @@ export function createUploadClient(): UploadClient {
   if (typeof Worker !== "undefined") {
     try {
       const worker = new Worker(new URL("./upload.worker.ts", import.meta.url), { type: "module" });
-      return new UploadClient(workerPort(worker));
+      return new UploadClient(workerPort(worker), () => inlinePort());
     } catch {
       // fall through to the inline engine
     }

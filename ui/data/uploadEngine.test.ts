@@ -142,6 +142,25 @@ describe("UploadClient", () => {
     await expect(client.openGrid("p", [["품명"], ["a"]], "2025-03", "paste-text")).resolves.toBeTruthy();
   });
 
+  it("moves to the engine on this thread when the worker cannot start", async () => {
+    let reply: (r: UploadReply) => void = () => undefined;
+    const dead: UploadPort = { post: () => undefined, onReply: (h) => (reply = h), close: () => undefined };
+    const client = new UploadClient(dead, () => inlinePort());
+    const opening = client.openGrid(
+      "p",
+      [
+        ["품명", "Lot", "수량"],
+        ["설탕", "250105001", "3"],
+      ],
+      "2025-03",
+      "paste-text",
+    );
+    reply({ id: -1, ok: false, message: "module workers unsupported" });
+    await expect(opening).resolves.toMatchObject({
+      extraction: { rows: [expect.objectContaining({ qty: 3 })] },
+    });
+  });
+
   it("fails every waiting request when the worker crashes", async () => {
     let reply: (r: UploadReply) => void = () => undefined;
     const port: UploadPort = { post: () => undefined, onReply: (h) => (reply = h), close: () => undefined };
