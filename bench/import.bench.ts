@@ -149,14 +149,25 @@ function median(values: number[]): number {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-function time(runs: number, fn: () => void): number {
-  const ms: number[] = [];
+interface Timing {
+  /** Median wall-clock milliseconds. */
+  wall: number;
+  /** Median CPU milliseconds of the process (all threads), which a busy machine disturbs less. */
+  cpu: number;
+}
+
+function time(runs: number, fn: () => void): Timing {
+  const wall: number[] = [];
+  const cpu: number[] = [];
   for (let i = 0; i < runs; i++) {
+    const c = process.cpuUsage();
     const t = performance.now();
     fn();
-    ms.push(performance.now() - t);
+    wall.push(performance.now() - t);
+    const used = process.cpuUsage(c);
+    cpu.push((used.user + used.system) / 1000);
   }
-  return median(ms);
+  return { wall: median(wall), cpu: median(cpu) };
 }
 
 /** What the upload does with a file: read it, find the header, extract the rows. */
@@ -189,12 +200,12 @@ function childPeak(path: string, mode: "import" | "library" | "none"): { rssMb: 
   return JSON.parse(res.stdout.trim().split("\n").pop() as string);
 }
 
-function fmt(ms: number): string {
-  return `${(ms / 1000).toFixed(2)} s`;
+function fmt(t: Timing): string {
+  return `${(t.wall / 1000).toFixed(2)} s (cpu ${(t.cpu / 1000).toFixed(2)} s)`;
 }
 
 function line(label: string, value: string, target: string): void {
-  console.log(`${label.padEnd(44)} ${value.padStart(10)}   target ${target}`);
+  console.log(`${label.padEnd(46)} ${value.padStart(22)}   target ${target}`);
 }
 
 function main(): void {
@@ -239,7 +250,11 @@ function main(): void {
       const lib = time(3, () => libraryGrid(bytes[kind]));
       const ours = time(3, () => importFile(files[kind], bytes[kind]));
       line(`${kind}: spreadsheet library alone, file → grid`, fmt(lib), "baseline");
-      line(`${kind}: read + header + extract`, fmt(ours), `≤ 1.2 × baseline (${(ours / lib).toFixed(2)} ×)`);
+      line(
+        `${kind}: read + header + extract`,
+        fmt(ours),
+        `≤ 1.2 × baseline (${(ours.wall / lib.wall).toFixed(2)} ×, cpu ${(ours.cpu / lib.cpu).toFixed(2)} ×)`,
+      );
     }
 
     const htmlString = htmlTableText(bytes.html) as string;
@@ -266,7 +281,7 @@ function main(): void {
     line("extractRows alone", fmt(time(9, () => extractRows(grid, headerRow, mapping))), "< 0.25 s");
 
     const idle = childPeak(files.csv, "none").rssMb;
-    line("peak memory, process that only loads the file", `${Math.round(idle)} MB`, "for reference");
+    line("peak memory, process that only loads the file", `${Math.round(idle)} MB`, "(reference)");
     for (const kind of ["xlsx", "xls", "html", "csv"] as const) {
       const ours = childPeak(files[kind], "import").rssMb;
       const lib =
