@@ -245,7 +245,8 @@ describe("history through tabs and drill-downs", () => {
     await page.getByRole("tab", { name: "품목별" }).click();
     await page.getByLabel("현황 검색").fill("원료 A");
     await page.locator(".content").evaluate((el) => (el.scrollTop = 500));
-    await page.getByRole("button", { name: "1창고 수량" }).click();
+    // A click would scroll the button back into view; the figure is clicked where it stands.
+    await page.getByRole("button", { name: "1창고 수량" }).dispatchEvent("click");
     await expect.poll(() => page.getByTestId("drill").innerText()).toBe("1창고 장기재고");
     await page.getByRole("button", { name: "2창고 수량" }).click();
     await expect.poll(() => page.getByTestId("drill").innerText()).toBe("2창고 장기재고");

@@ -1,4 +1,4 @@
-import { Activity, useLayoutEffect, useRef, useState, type ComponentType, type UIEvent } from "react";
+import { Activity, Component, createRef, useState, type ComponentType, type ReactNode } from "react";
 import type { PageId } from "../types";
 import { DATA_PAGES, pageInfo } from "./pages";
 
@@ -20,6 +20,39 @@ function PageSlot({ page, pages }: { page: PageId; pages: PageComponents }) {
   return Page === undefined ? <PlaceholderPage page={page} /> : <Page />;
 }
 
+interface ScrollAreaProps {
+  current: PageId;
+  children: ReactNode;
+}
+
+/**
+ * The scrolling content area. It reads the offset of the page being left just before the DOM changes (after
+ * that the area may already have clamped it to the new page's height) and restores the entered page's own.
+ */
+class ScrollArea extends Component<ScrollAreaProps> {
+  private readonly area = createRef<HTMLDivElement>();
+  private readonly offsets = new Map<PageId, number>();
+
+  override getSnapshotBeforeUpdate(prev: ScrollAreaProps): number | null {
+    return prev.current !== this.props.current ? (this.area.current?.scrollTop ?? 0) : null;
+  }
+
+  override componentDidUpdate(prev: ScrollAreaProps, _state: unknown, leftAt: number | null): void {
+    const el = this.area.current;
+    if (leftAt === null || el === null) return;
+    this.offsets.set(prev.current, leftAt);
+    el.scrollTop = this.offsets.get(this.props.current) ?? 0;
+  }
+
+  override render() {
+    return (
+      <div className="content" ref={this.area}>
+        {this.props.children}
+      </div>
+    );
+  }
+}
+
 /**
  * The content area. The six data pages stay mounted once visited, so their filters and expanded rows
  * survive; the data and settings pages are rendered only while shown. Each page keeps its own scroll offset.
@@ -27,27 +60,8 @@ function PageSlot({ page, pages }: { page: PageId; pages: PageComponents }) {
 export function PageHost({ current, pages }: { current: PageId; pages: PageComponents }) {
   const [visited, setVisited] = useState<ReadonlySet<PageId>>(() => new Set([current]));
   if (!visited.has(current)) setVisited(new Set([...visited, current]));
-  const area = useRef<HTMLDivElement>(null);
-  const offsets = useRef(new Map<PageId, number>());
-  const shown = useRef(current);
-  // The offset is kept on scroll: by the time the layout effect runs, the old page is hidden and the area
-  // may already have clamped its offset to the new page's height.
-  const lastScroll = useRef(0);
-
-  useLayoutEffect(() => {
-    const el = area.current;
-    if (el === null || shown.current === current) return;
-    offsets.current.set(shown.current, lastScroll.current);
-    el.scrollTop = offsets.current.get(current) ?? 0;
-    lastScroll.current = el.scrollTop;
-    shown.current = current;
-  }, [current]);
-  const onScroll = (e: UIEvent<HTMLDivElement>) => {
-    lastScroll.current = e.currentTarget.scrollTop;
-  };
-
   return (
-    <div className="content" ref={area} onScroll={onScroll}>
+    <ScrollArea current={current}>
       {DATA_PAGES.filter((p) => visited.has(p) || p === current).map((p) => (
         <Activity key={p} mode={p === current ? "visible" : "hidden"}>
           <div className="page-slot" data-page={p}>
@@ -60,6 +74,6 @@ export function PageHost({ current, pages }: { current: PageId; pages: PageCompo
           <PageSlot page={current} pages={pages} />
         </div>
       )}
-    </div>
+    </ScrollArea>
   );
 }
