@@ -56,9 +56,8 @@ class HostCommandsTest : public ::testing::Test {
 };
 
 TEST_F(HostCommandsTest, EveryCommandOfTheInterfaceIsRegistered) {
-  for (const char* name :
-       {"storage_read", "storage_write", "storage_remove", "open_data_dir", "open_external",
-        "save_file", "app_info", "check_update", "check_rollback", "install_update"}) {
+  for (const char* name : {"storage_read", "storage_write", "storage_remove", "open_data_dir",
+                           "open_external", "save_file", "app_info"}) {
     EXPECT_TRUE(router.has(name)) << name;
   }
 }
@@ -177,19 +176,6 @@ TEST_F(HostCommandsTest, UnwritableChoiceFailsWithTheSaveText) {
                                    {"filterName", "Excel 파일"},
                                    {"ext", "xlsx"}});
   EXPECT_EQ(result.error(), "파일 저장 실패: Permission denied");
-}
-
-TEST_F(HostCommandsTest, UpdateCommandsAnswerNotReadyYetAfterCheckingTheirArguments) {
-  EXPECT_EQ(
-      call("check_update", {{"url", "https://example.com/latest.json"}, {"proxy", ""}}).error(),
-      "업데이트 기능이 아직 준비되지 않았습니다.");
-  EXPECT_EQ(
-      call("check_rollback", {{"url", "https://example.com/latest.json"}, {"proxy", ""}}).error(),
-      "업데이트 기능이 아직 준비되지 않았습니다.");
-  EXPECT_EQ(call("install_update", {{"onEvent", 3}}).error(),
-            "업데이트 기능이 아직 준비되지 않았습니다.");
-  EXPECT_EQ(call("check_update", {{"url", "https://example.com/latest.json"}}).error(),
-            "check_update 명령에 proxy 인수가 없습니다.");
 }
 
 }  // namespace

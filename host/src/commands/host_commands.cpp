@@ -8,7 +8,6 @@ void register_host_commands(Router& router, platform::Platform& platform, const 
       [&platform] { return platform.user_data_dir(); }, files, clock, errors);
   register_storage_commands(router, store);
   register_file_commands(router, platform, store, files);
-  register_update_stubs(router);
 }
 
 }  // namespace kestrova::commands

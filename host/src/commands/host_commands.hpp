@@ -12,7 +12,8 @@
 
 namespace kestrova::commands {
 
-// Registers every command the interface calls. The platform, clock, file system and error
+// Registers every command the interface calls but the three update commands, which come from
+// update::register_update_commands. The platform, clock, file system and error
 // output must outlive the router.
 void register_host_commands(Router& router, platform::Platform& platform, const util::Clock& clock,
                             storage::FileSystem& files = storage::system_file_system(),
@@ -23,7 +24,5 @@ void register_storage_commands(Router& router, std::shared_ptr<const storage::Da
 void register_file_commands(Router& router, platform::Platform& platform,
                             std::shared_ptr<const storage::DataStore> store,
                             storage::FileSystem& files);
-// Answers the three update commands until the update service is built in.
-void register_update_stubs(Router& router);
 
 }  // namespace kestrova::commands

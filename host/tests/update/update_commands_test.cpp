@@ -80,6 +80,12 @@ class UpdateCommandsTest : public ::testing::Test {
   static inline std::string signature_;
 };
 
+TEST_F(UpdateCommandsTest, RegistersTheThreeCommands) {
+  for (const char* name : {"check_update", "check_rollback", "install_update"}) {
+    EXPECT_TRUE(router_.has(name)) << name;
+  }
+}
+
 TEST_F(UpdateCommandsTest, ChecksAnswerWithTheServiceTexts) {
   for (const char* name : {"check_update", "check_rollback"}) {
     auto result = call(name, {{"url", "http://updates.example.com/latest.json"}, {"proxy", ""}});
