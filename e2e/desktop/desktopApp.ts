@@ -45,8 +45,9 @@ export function makeDesktopUser(): DesktopUser {
       ...process.env,
       ...dirs,
       PATH: `${bin}:${process.env.PATH ?? "/usr/bin:/bin"}`,
-      // No session bus here: keep the accessibility bridge from looking for one.
+      // No session bus here: keep the accessibility bridge and the settings store from looking for one.
       NO_AT_BRIDGE: "1",
+      GSETTINGS_BACKEND: "memory",
     },
     dataDir: join(dirs.XDG_DATA_HOME, "com.kestrova.app", "data"),
     opened: () => (existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
@@ -175,4 +176,10 @@ export function run(command: string, args: string[], env?: NodeJS.ProcessEnv): P
 export async function programWindows(): Promise<string[]> {
   const out = await run("xdotool", ["search", "--onlyvisible", "--name", `^${WINDOW_TITLE}$`]);
   return out.split("\n").filter(Boolean);
+}
+
+/** Starts openbox on the test display: minimising, activating and focusing need a window manager. */
+export function startWindowManager(): { stop(): void } {
+  const openbox = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
+  return { stop: () => openbox.kill() };
 }

@@ -1,14 +1,21 @@
-import { spawn, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchDesktop, programWindows, run, startProgram, waitFor, type DesktopApp } from "./desktopApp";
+import {
+  launchDesktop,
+  programWindows,
+  run,
+  startProgram,
+  startWindowManager,
+  waitFor,
+  type DesktopApp,
+} from "./desktopApp";
 
 // Minimising and focusing need a window manager; Xvfb alone has none.
 describe("a second start of the program", () => {
-  let windowManager: ChildProcess;
+  let windowManager: { stop(): void };
   let app: DesktopApp;
 
   beforeAll(async () => {
-    windowManager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
+    windowManager = startWindowManager();
     app = await launchDesktop();
     await waitFor("the window", async () => (await programWindows()).length === 1);
   });
@@ -16,7 +23,7 @@ describe("a second start of the program", () => {
   afterAll(async () => {
     await app?.close();
     app?.user.remove();
-    windowManager?.kill();
+    windowManager?.stop();
   });
 
   it("hands over to the running program and ends at once without a window", async () => {

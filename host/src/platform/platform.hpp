@@ -75,7 +75,7 @@ class Shell {
 
   // Creates the main window and loads the start page; call once.
   virtual Status open_main_window(const WindowSpec& window, const PageSpec& page) = 0;
-  // Runs the event loop until the main window is closed.
+  // Runs the event loop until the main window is closed; tasks posted later are dropped.
   virtual void run_event_loop() = 0;
   // Closes the main window, which ends the event loop.
   virtual void close_main_window() = 0;

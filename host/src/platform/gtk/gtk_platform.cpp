@@ -252,7 +252,12 @@ std::filesystem::path GtkPlatform::documents_dir() const {
 }
 
 void GtkPlatform::post_to_main(std::function<void()> task) {
-  std::lock_guard lock(tasks_mutex_);
+  std::unique_lock lock(tasks_mutex_);
+  if (loop_ended_) {
+    lock.unlock();
+    task = nullptr;  // dropped outside the lock: it may own a promise a worker waits on
+    return;
+  }
   tasks_.push_back(std::move(task));
   if (drain_source_ == 0)
     drain_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, GtkCallbacks::drain, this, nullptr);
@@ -271,8 +276,11 @@ void GtkPlatform::run_posted_tasks() {
 
 std::optional<std::filesystem::path> GtkPlatform::choose_save_path(
     const SaveDialogRequest& request) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      "파일 저장", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "저장(_S)", "취소(_C)");
+  // No parent window: the dialog does not block the main window.
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("파일 저장", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "취소(_C)",
+                                  GTK_RESPONSE_CANCEL, "저장(_S)", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   GtkFileFilter* filter = gtk_file_filter_new();
@@ -286,13 +294,13 @@ std::optional<std::filesystem::path> GtkPlatform::choose_save_path(
   gtk_file_chooser_set_current_name(chooser, request.default_name.c_str());
 
   std::optional<std::filesystem::path> chosen;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
     if (gchar* name = gtk_file_chooser_get_filename(chooser); name != nullptr) {
       chosen = std::filesystem::path(name);
       g_free(name);
     }
   }
-  g_object_unref(dialog);
+  gtk_widget_destroy(dialog);
   return chosen;
 }
 
@@ -390,6 +398,17 @@ Status GtkPlatform::open_main_window(const WindowSpec& window, const PageSpec& p
 void GtkPlatform::run_event_loop() {
   if (window_ != nullptr)
     gtk_main();
+  // Nothing runs once the window is gone. Dropping what is queued also frees a worker that waits
+  // for a task here (a save dialog), so the command router can end.
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(tasks_mutex_);
+    loop_ended_ = true;
+    dropped.swap(tasks_);
+    if (drain_source_ != 0)
+      g_source_remove(drain_source_);
+    drain_source_ = 0;
+  }
 }
 
 void GtkPlatform::close_main_window() {

@@ -57,6 +57,7 @@ class GtkPlatform final : public Platform, public Shell {
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   unsigned drain_source_ = 0;  // the scheduled run of the queue, 0 when none
+  bool loop_ended_ = false;
 };
 
 }  // namespace kestrova::platform
