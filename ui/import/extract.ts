@@ -133,10 +133,17 @@ export interface ExtractResult {
   hasUnit: boolean;
 }
 
+interface IssueFields {
+  itemName: string;
+  lot: string;
+  warehouse: string;
+  qtyRaw: string;
+}
+
 function issue(
   kind: ImportIssueKind,
   excelRow: number,
-  fields: { itemName: string; lot: string; warehouse: string; qtyRaw: string },
+  fields: IssueFields,
   qty: number | null,
   note: string,
   uid?: string,
@@ -222,8 +229,9 @@ export function extractRows(
   const hasUnit = unitCol >= 0;
   const hasAmount = amountCol >= 0;
   const rows: StockRow[] = [];
-  // Item name → warehouse → Lot; nested maps spare a joined key string per line.
-  const byKey = new Map<string, Map<string, Map<string, StockRow>>>();
+  // Keyed by Lot alone, which nearly always decides; the few rows sharing a Lot are compared by item name
+  // and warehouse. One lookup per line and no joined key string keep large imports fast.
+  const byLot = new Map<string, StockRow | StockRow[]>();
 
   for (let r = headerRow + 1; r < grid.length; r++) {
     const row = grid[r] ?? [];
@@ -244,7 +252,7 @@ export function extractRows(
     const itemCode = cellText(cellAt(row, codeCol));
     const qtyCell = cellAt(row, qtyCol);
     const qtyRaw = cellText(qtyCell);
-    const fields = { itemName, lot, warehouse, qtyRaw };
+    const fields: IssueFields = { itemName, lot, warehouse, qtyRaw };
 
     let qty = parseQuantity(qtyCell);
     let repaired = false;
@@ -286,11 +294,8 @@ export function extractRows(
     const rowLot = lot !== "" ? lot : NO_LOT;
     const rowWarehouse = warehouse !== "" ? warehouse : defaultWarehouse;
 
-    let byWarehouse = byKey.get(itemName);
-    if (!byWarehouse) byKey.set(itemName, (byWarehouse = new Map()));
-    let byLot = byWarehouse.get(rowWarehouse);
-    if (!byLot) byWarehouse.set(rowWarehouse, (byLot = new Map()));
-    const earlier = byLot.get(rowLot);
+    const sameLot = byLot.get(rowLot);
+    const earlier = sameLot && findRow(sameLot, itemName, rowWarehouse);
     if (earlier) {
       earlier.qty += qty;
       if (amount !== null) earlier.amount = (earlier.amount ?? 0) + amount;
@@ -302,7 +307,9 @@ export function extractRows(
     const uid = `o${rows.length}`;
     const stock = newRow(itemName, rowLot, rowWarehouse, qty, itemCode, unit, amount, excelRow, uid);
     rows.push(stock);
-    byLot.set(rowLot, stock);
+    if (sameLot === undefined) byLot.set(rowLot, stock);
+    else if (Array.isArray(sameLot)) sameLot.push(stock);
+    else byLot.set(rowLot, [sameLot, stock]);
 
     const hundredths = qty * 100;
     if (Math.abs(hundredths - Math.round(hundredths)) > 0.000001) {
@@ -324,6 +331,12 @@ export function extractRows(
   report.importedQty = importedQty;
   report.importedRows = rows.length;
   return { rows, report, hasAmount, hasItemCode, hasUnit };
+}
+
+function findRow(rows: StockRow | StockRow[], itemName: string, warehouse: string): StockRow | undefined {
+  if (!Array.isArray(rows))
+    return rows.itemName === itemName && rows.warehouse === warehouse ? rows : undefined;
+  return rows.find((r) => r.itemName === itemName && r.warehouse === warehouse);
 }
 
 /** Builds the row in one literal per shape: adding fields one by one to a fresh object is slow in bulk. */
