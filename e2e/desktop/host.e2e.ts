@@ -29,8 +29,14 @@ describe("the desktop program", () => {
     app?.user.remove();
   });
 
-  it("shows its packed start page and offers the host's entry point", async () => {
+  it("shows its packed start page, styled, and offers the host's entry point", async () => {
     expect(await app.session.url()).toBe(START_URL);
+    // Every style sheet the page links arrived with its rules (a wrong type would leave it empty).
+    expect(
+      await app.session.execute(
+        "return [...document.styleSheets].filter((sheet) => sheet.href && sheet.cssRules.length === 0).length;",
+      ),
+    ).toBe(0);
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(await app.session.execute("return Object.keys(window.__KESTROVA__).sort();")).toEqual([
       "channel",
@@ -102,13 +108,22 @@ describe("the desktop program", () => {
   });
 
   it("serves its files with the content security policy and answers 404 for unknown paths", async () => {
-    const answers = await app.session.executeAsync<{ status: number; csp: string | null }[]>(
+    const answers = await app.session.executeAsync<
+      { status: number; type: string | null; csp: string | null }[]
+    >(
       `const done = arguments[arguments.length - 1];
        Promise.all(["/index.html", "/no-such-file.js"].map((path) =>
-         fetch(path).then((r) => ({ status: r.status, csp: r.headers.get("content-security-policy") })),
+         fetch(path).then((r) => ({
+           status: r.status,
+           type: r.headers.get("content-type"),
+           csp: r.headers.get("content-security-policy"),
+         })),
        )).then(done, (e) => done(String(e)));`,
     );
-    expect(answers.map((a) => a.status)).toEqual([200, 404]);
+    expect(answers.map((a) => [a.status, a.type])).toEqual([
+      [200, "text/html"],
+      [404, "text/plain"],
+    ]);
     expect(answers[0].csp).toContain("default-src 'self'");
     expect(answers[0].csp).toContain("object-src 'none'");
   });

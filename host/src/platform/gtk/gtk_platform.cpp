@@ -86,14 +86,17 @@ struct GtkCallbacks {
         g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+    const std::string mime_type = found ? std::string(found->mime_type) : "text/plain";
     if (found) {
       webkit_uri_scheme_response_set_status(response, 200, "OK");
-      webkit_uri_scheme_response_set_content_type(response, std::string(found->mime_type).c_str());
     } else {
       webkit_uri_scheme_response_set_status(response, 404, "Not Found");
-      webkit_uri_scheme_response_set_content_type(response, "text/plain");
     }
+    webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
+    // The header list replaces the response's headers, so it carries the type as well; without it
+    // the engine's strict type check drops style sheets.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mime_type.c_str());
     soup_message_headers_append(headers, "Content-Security-Policy",
                                 self->page_.content_security_policy.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
