@@ -71,10 +71,11 @@ describe("the monthly upload in the desktop program", () => {
     };
     expect(stored.meta).toMatchObject({ month: "2025-03", rowCount: 6, fileName: "stock.xlsx" });
     expect(stored.rows).toHaveLength(6);
+    // The index is written by the next command after the month file: read it once the save is done.
+    await waitFor("the saved toast", async () => /2025년 3월 재고 6건을 저장했습니다/.test(await pageText()));
     const index = JSON.parse(
       readFileSync(join(app.user.dataDir, "snapshots", "index.json"), "utf8"),
     ) as unknown;
     expect(JSON.stringify(index)).toContain("2025-03");
-    await waitFor("the saved toast", async () => /2025년 3월 재고 6건을 저장했습니다/.test(await pageText()));
   });
 });
