@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox xdg-utils
-  chromium fonts-nanum
+  chromium fonts-nanum fonts-noto-color-emoji
   minisign tinyproxy python3 openssl
   nodejs npm
 )
