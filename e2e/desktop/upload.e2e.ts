@@ -41,6 +41,21 @@ describe("the monthly upload in the desktop program", () => {
     );
     await waitFor("the chosen month", async () => (await pageText()).includes("2025년 3월 파일 선택"));
 
+    // Watches the workers the page starts, so the test can tell the worker read the file and not the
+    // window's thread (the fallback when a worker cannot start gives the same preview).
+    await app.session.execute(
+      `window.__workerLog = [];
+       const Native = window.Worker;
+       window.Worker = function (url, options) {
+         const worker = new Native(url, options);
+         const log = (entry) => window.__workerLog.push(entry);
+         log({ started: String(url), type: options?.type ?? "classic" });
+         worker.addEventListener("message", (e) => log({ answered: e.data.id, ok: e.data.ok }));
+         worker.addEventListener("error", (e) => log({ failed: e.message || "error" }));
+         return worker;
+       };`,
+    );
+
     // The file picker's input, given a file the way a user's choice gives it (WebDriver "send keys").
     // The shared session client has no element commands yet; its driver address is all they need.
     const driver = (app.session as unknown as { base: string }).base;
@@ -56,6 +71,14 @@ describe("the monthly upload in the desktop program", () => {
       async () => (await pageText()).includes("업로드 확인: stock.xlsx"),
       60_000,
     );
+
+    const workerLog = await app.session.execute<Record<string, unknown>[]>("return window.__workerLog;");
+    expect(workerLog[0]).toEqual({
+      started: expect.stringMatching(/^app:\/\/localhost\/assets\/upload\.worker-[\w-]+\.js$/),
+      type: "module",
+    });
+    expect(workerLog).toContainEqual({ answered: 1, ok: true });
+    expect(workerLog.filter((entry) => "failed" in entry)).toEqual([]);
 
     const save = `return [...document.querySelectorAll("button")].find((b) => b.textContent === "2025년 3월 저장");`;
     await waitFor("the save button", () =>
@@ -77,5 +100,20 @@ describe("the monthly upload in the desktop program", () => {
       readFileSync(join(app.user.dataDir, "snapshots", "index.json"), "utf8"),
     ) as unknown;
     expect(JSON.stringify(index)).toContain("2025-03");
+  });
+
+  it("runs workers only from the program's own files", async () => {
+    const outcome = await app.session.executeAsync<string>(
+      `const done = arguments[arguments.length - 1];
+       try {
+         const url = URL.createObjectURL(new Blob(["postMessage('ran')"], { type: "text/javascript" }));
+         const worker = new Worker(url);
+         worker.onmessage = () => done("ran");
+         worker.onerror = () => done("failed");
+       } catch (error) {
+         done(error.name);
+       }`,
+    );
+    expect(outcome).toBe("SecurityError");
   });
 });
