@@ -94,7 +94,7 @@ struct GtkCallbacks {
     }
     webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
     // The header list replaces the response's headers, so it carries the type as well; without it
-    // the engine's strict type check drops style sheets.
+    // the engine's strict type check drops style sheets and refuses to start worker scripts.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", mime_type.c_str());
     soup_message_headers_append(headers, "Content-Security-Policy",
