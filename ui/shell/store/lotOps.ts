@@ -53,6 +53,30 @@ function distinctLots<R extends LotRow>(rows: readonly R[]): R[] {
   return rows.filter((r) => (seen.has(r.lotKey) ? false : (seen.add(r.lotKey), true)));
 }
 
+/** Sets one field of every distinct Lot of the rows, with a history entry for each Lot that changed. */
+function changeLotField(
+  lots: LotStore,
+  rows: readonly LotRow[],
+  field: "status" | "reason",
+  value: string | null,
+  month: string | null,
+  describe: (old: string | null) => { content: string; extra?: Partial<HistoryEntry> },
+): LotStore {
+  const now = nowIso();
+  const meta = { ...lots.meta };
+  const added: HistoryEntry[] = [];
+  for (const row of distinctLots(rows)) {
+    const record = meta[row.lotKey];
+    const old = record?.[field] ?? null;
+    if (old === value) continue;
+    meta[row.lotKey] = { ...(record ?? newRecord(row.lotKey, row)), [field]: value, updatedAt: now };
+    const { content, extra } = describe(old);
+    added.push(entry(row.lotKey, "status", content, month, extra));
+  }
+  if (added.length === 0) return lots;
+  return { ...lots, meta, history: [...lots.history, ...added] };
+}
+
 export function setLotStatus(
   lots: LotStore,
   rows: readonly LotRow[],
@@ -60,29 +84,10 @@ export function setLotStatus(
   settings: Names,
   month: string | null,
 ): LotStore {
-  const now = nowIso();
-  const meta = { ...lots.meta };
-  const added: HistoryEntry[] = [];
-  for (const row of distinctLots(rows)) {
-    const record = meta[row.lotKey];
-    const old = record?.status ?? null;
-    if (old === status) continue;
-    meta[row.lotKey] = { ...(record ?? newRecord(row.lotKey, row)), status, updatedAt: now };
-    added.push(
-      entry(
-        row.lotKey,
-        "status",
-        `처리 계획 변경: ${statusName(settings, old)} → ${statusName(settings, status)}`,
-        month,
-        {
-          statusFrom: old,
-          statusTo: status,
-        },
-      ),
-    );
-  }
-  if (added.length === 0) return lots;
-  return { ...lots, meta, history: [...lots.history, ...added] };
+  return changeLotField(lots, rows, "status", status, month, (old) => ({
+    content: `처리 계획 변경: ${statusName(settings, old)} → ${statusName(settings, status)}`,
+    extra: { statusFrom: old, statusTo: status },
+  }));
 }
 
 export function setLotReason(
@@ -92,25 +97,9 @@ export function setLotReason(
   settings: Names,
   month: string | null,
 ): LotStore {
-  const now = nowIso();
-  const meta = { ...lots.meta };
-  const added: HistoryEntry[] = [];
-  for (const row of distinctLots(rows)) {
-    const record = meta[row.lotKey];
-    const old = record?.reason ?? null;
-    if (old === reason) continue;
-    meta[row.lotKey] = { ...(record ?? newRecord(row.lotKey, row)), reason, updatedAt: now };
-    added.push(
-      entry(
-        row.lotKey,
-        "status",
-        `사유 변경: ${reasonName(settings, old)} → ${reasonName(settings, reason)}`,
-        month,
-      ),
-    );
-  }
-  if (added.length === 0) return lots;
-  return { ...lots, meta, history: [...lots.history, ...added] };
+  return changeLotField(lots, rows, "reason", reason, month, (old) => ({
+    content: `사유 변경: ${reasonName(settings, old)} → ${reasonName(settings, reason)}`,
+  }));
 }
 
 export function applyBulkLines(
