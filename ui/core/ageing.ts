@@ -103,9 +103,8 @@ export function evaluateRows(
   const base: DateParts | null = parseDate(snapshot.baseDate);
   const records = recordMap(lots);
   const items = new Map<string, ItemInfo>();
-  const byDate = new Map<number, DateInfo>();
   const rows = snapshot.rows;
-  const out: EvaluatedRow[] = [];
+  const out = new Array<EvaluatedRow>(rows.length);
   let lastName: string | undefined;
   let item: ItemInfo | undefined;
 
@@ -129,52 +128,31 @@ export function evaluateRows(
     const lot = (row.lot ?? "").trim();
     let info = item.lots.get(lot);
     if (info === undefined) {
-      info = lotInfoOf(item.prefix + lot, lot, records, byDate, base, method, sorted);
+      info = lotInfoOf(item.prefix + lot, lot, records, base, method, sorted);
       item.lots.set(lot, info);
     }
-    const rowKey = item.prefix + (row.warehouse ?? "").trim() + info.lotSuffix;
-    // Every row of a call is built by one literal with the same fields in the same order, so they all
-    // share one hidden class; fields the input lacks are present as undefined (JSON drops them alike).
-    const groups = item.groups;
-    out.push(
-      groups === null
-        ? {
-            itemName: row.itemName,
-            lot: row.lot,
-            warehouse: row.warehouse,
-            qty: row.qty,
-            itemCode: row.itemCode,
-            unit: row.unit,
-            amount: row.amount,
-            src: row.src,
-            uid: row.uid,
-            lotKey: info.lotKey,
-            rowKey,
-            receivedDate: info.receivedDate,
-            months: info.months,
-            bucketIndex: info.bucketIndex,
-            status: info.status,
-          }
-        : {
-            itemName: row.itemName,
-            lot: row.lot,
-            warehouse: row.warehouse,
-            qty: row.qty,
-            itemCode: row.itemCode,
-            unit: row.unit,
-            amount: row.amount,
-            src: row.src,
-            uid: row.uid,
-            lotKey: info.lotKey,
-            rowKey,
-            receivedDate: info.receivedDate,
-            months: info.months,
-            bucketIndex: info.bucketIndex,
-            status: info.status,
-            g1: groups.g1,
-            g2: groups.g2,
-          },
-    );
+    const ev: EvaluatedRow = {
+      itemName: row.itemName,
+      lot: row.lot,
+      warehouse: row.warehouse,
+      qty: row.qty,
+      uid: row.uid,
+      lotKey: info.lotKey,
+      rowKey: item.prefix + (row.warehouse ?? "").trim() + info.lotSuffix,
+      receivedDate: info.receivedDate,
+      months: info.months,
+      bucketIndex: info.bucketIndex,
+      status: info.status,
+    };
+    if (row.itemCode !== undefined) ev.itemCode = row.itemCode;
+    if (row.unit !== undefined) ev.unit = row.unit;
+    if (row.amount !== undefined) ev.amount = row.amount;
+    if (row.src !== undefined) ev.src = row.src;
+    if (item.groups !== null) {
+      ev.g1 = item.groups.g1;
+      ev.g2 = item.groups.g2;
+    }
+    out[i] = ev;
   }
   return out;
 }
@@ -194,66 +172,30 @@ function recordMap(lots: LotRecords | null | undefined): Map<string, LotRecord> 
   return map;
 }
 
-/** Age and bucket of one receipt date, shared by every Lot received that day. */
-interface DateInfo {
-  receivedDate: string | null;
-  months: number | null;
-  bucketIndex: number;
-}
-
-/** The first six characters of a Lot as the number YYMMDD, or −1 when they are not six digits. */
-function lotDateCode(lot: string): number {
-  if (lot.length < 6) return -1;
-  let code = 0;
-  for (let i = 0; i < 6; i++) {
-    const c = lot.charCodeAt(i) - 48;
-    if (c < 0 || c > 9) return -1;
-    code = code * 10 + c;
-  }
-  return code;
-}
-
-function dateInfoOf(
-  parts: DateParts | null,
-  base: DateParts | null,
-  method: Settings["ageMethod"],
-  sorted: readonly Bucket[],
-): DateInfo {
-  const receivedDate = parts ? formatDate(parts.year, parts.month, parts.day) : null;
-  const months = parts && base ? monthsBetweenParts(parts, base, method) : null;
-  return { receivedDate, months, bucketIndex: bucketIndexOf(months, sorted) };
-}
-
 function lotInfoOf(
   lotKey: string,
   lot: string,
   records: Map<string, LotRecord> | null,
-  byDate: Map<number, DateInfo>,
   base: DateParts | null,
   method: Settings["ageMethod"],
   sorted: readonly Bucket[],
 ): LotInfo {
   const record = records === null ? undefined : records.get(lotKey);
   const override = record?.receivedOverride;
-  const overridden = typeof override === "string" ? parseDate(override) : null;
-  let date: DateInfo;
-  if (overridden) date = dateInfoOf(overridden, base, method, sorted);
+  let parts = typeof override === "string" ? parseDate(override) : null;
+  let receivedDate: string | null = null;
+  if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
   else {
-    // Most Lots of a month share a few hundred receipt days: age each day once.
-    const code = lotDateCode(lot);
-    const cached = code < 0 ? undefined : byDate.get(code);
-    if (cached !== undefined) date = cached;
-    else {
-      date = dateInfoOf(lotDateParts(lot), base, method, sorted);
-      if (code >= 0) byDate.set(code, date);
-    }
+    parts = lotDateParts(lot);
+    if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
   }
+  const months = parts && base ? monthsBetweenParts(parts, base, method) : null;
   return {
     lotKey,
     lotSuffix: KEY_SEP + lot,
-    receivedDate: date.receivedDate,
-    months: date.months,
-    bucketIndex: date.bucketIndex,
+    receivedDate,
+    months,
+    bucketIndex: bucketIndexOf(months, sorted),
     status: record?.status ?? null,
   };
 }
