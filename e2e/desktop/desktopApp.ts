@@ -92,22 +92,27 @@ export interface DesktopApp {
   close(): Promise<void>;
 }
 
+/** WebKitWebDriver's browser options: a program to start, or the inspector address of a running one. */
+export type BrowserOptions = { binary: string; args: string[] } | { targetAddress: string };
+
 /**
  * Launches the program through WebKitWebDriver (no program arguments) and waits until its start
  * page, START_URL, has the host's command entry point.
  */
-export async function launchDesktop(user: DesktopUser = makeDesktopUser()): Promise<DesktopApp> {
+export async function launchDesktop(
+  user: DesktopUser = makeDesktopUser(),
+  browserOptions: BrowserOptions = { binary: PROGRAM, args: [] },
+): Promise<DesktopApp> {
   if (!process.env.DISPLAY)
     throw new Error("desktop tests need a display: run them through `make test-e2e-desktop`");
-  if (!existsSync(PROGRAM)) throw new Error(`${PROGRAM} is missing: run \`make\` first`);
+  if ("binary" in browserOptions && !existsSync(browserOptions.binary))
+    throw new Error(`${browserOptions.binary} is missing: run \`make\` first`);
   const port = await freePort();
   const driverUrl = `http://127.0.0.1:${port}`;
   const driver: ChildProcess = spawn(DRIVER, [`--port=${port}`], { env: user.env, stdio: "ignore" });
   try {
     await waitFor("WebKitWebDriver", () => driverReady(driverUrl));
-    const session = await WebDriverSession.create(driverUrl, {
-      "webkitgtk:browserOptions": { binary: PROGRAM, args: [] },
-    });
+    const session = await WebDriverSession.create(driverUrl, { "webkitgtk:browserOptions": browserOptions });
     await waitFor("the start page", () =>
       session
         .execute<boolean>(

@@ -15,11 +15,9 @@ import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { makeDesktopUser, waitFor, type DesktopUser } from "./desktopApp";
-import { driverReady, WebDriverSession } from "./webdriver";
+import { launchDesktop, makeDesktopUser, waitFor, type DesktopApp, type DesktopUser } from "./desktopApp";
 
 const execFileAsync = promisify(execFile);
-const DRIVER = "/usr/bin/WebKitWebDriver";
 const RELEASE_SCRIPT = resolve("scripts/release.sh");
 const SERVER_SCRIPT = resolve("host/tests/update/release_server.py");
 // Kept between runs, so only the first run compiles everything.
@@ -28,8 +26,6 @@ const TARGET = "linux-x86_64";
 const OLD_VERSION = "1.5.3";
 const NEW_VERSION = "1.5.4";
 const BUILD_TIMEOUT_MS = 30 * 60_000;
-
-type Reply = { value?: unknown; rejected?: unknown };
 
 function startServer(root: string, tlsDir: string): Promise<{ server: ChildProcess; port: number }> {
   const server = spawn("python3", [SERVER_SCRIPT, root, tlsDir, "3600"], {
@@ -46,21 +42,6 @@ function startServer(root: string, tlsDir: string): Promise<{ server: ChildProce
   });
 }
 
-function freePort(): Promise<number> {
-  return import("node:net").then(
-    ({ createServer }) =>
-      new Promise((done, fail) => {
-        const server = createServer();
-        server.once("error", fail);
-        server.listen(0, "127.0.0.1", () => {
-          const address = server.address();
-          const port = typeof address === "object" && address !== null ? address.port : 0;
-          server.close(() => done(port));
-        });
-      }),
-  );
-}
-
 /** The one process whose executable is `program` (a path only this test uses). */
 function programPid(program: string): number | undefined {
   for (const entry of readdirSync("/proc")) {
@@ -73,46 +54,6 @@ function programPid(program: string): number | undefined {
     }
   }
   return undefined;
-}
-
-interface Driven {
-  session: WebDriverSession;
-  driver: ChildProcess;
-  invoke(command: string, args: Record<string, unknown>): Promise<Reply>;
-}
-
-async function drive(user: DesktopUser, browserOptions: Record<string, string | string[]>): Promise<Driven> {
-  const port = await freePort();
-  const driverUrl = `http://127.0.0.1:${port}`;
-  const driver = spawn(DRIVER, [`--port=${port}`], { env: user.env, stdio: "ignore" });
-  try {
-    await waitFor("WebKitWebDriver", () => driverReady(driverUrl));
-    const session = await WebDriverSession.create(driverUrl, { "webkitgtk:browserOptions": browserOptions });
-    await waitFor("the start page", () =>
-      session
-        .execute<boolean>(
-          "return document.readyState === 'complete' && typeof window.__KESTROVA__?.invoke === 'function';",
-        )
-        .catch(() => false),
-    );
-    return {
-      session,
-      driver,
-      invoke: (command, args) =>
-        session.executeAsync(
-          `const [command, args, done] = arguments;
-           window.__KESTROVA__.invoke(command, args).then(
-             (value) => done({ value }),
-             (reason) => done({ rejected: reason }),
-           );`,
-          command,
-          args as never,
-        ),
-    };
-  } catch (error) {
-    driver.kill();
-    throw error;
-  }
 }
 
 async function release(key: string, url: string, out: string, version: string, caFile: string) {
@@ -133,7 +74,7 @@ describe("updating the desktop program", () => {
   let base = "";
   let program = "";
   let newBuild = "";
-  const driven: Driven[] = [];
+  const driven: DesktopApp[] = [];
 
   beforeAll(async () => {
     user = makeDesktopUser();
@@ -158,10 +99,7 @@ describe("updating the desktop program", () => {
   }, BUILD_TIMEOUT_MS);
 
   afterAll(async () => {
-    for (const { session, driver } of driven) {
-      await session.delete().catch(() => undefined);
-      driver.kill();
-    }
+    for (const app of driven) await app.close();
     const pid = program ? programPid(program) : undefined;
     if (pid !== undefined) process.kill(pid, "SIGTERM");
     server?.kill();
@@ -179,7 +117,7 @@ describe("updating the desktop program", () => {
   });
 
   it("checks, installs the newer signed build of itself, restarts and reports the new version", async () => {
-    const old = await drive(user, { binary: program, args: [] });
+    const old = await launchDesktop(user, { binary: program, args: [] });
     driven.push(old);
     expect(await old.invoke("app_info", {})).toMatchObject({ value: { version: OLD_VERSION } });
 
@@ -223,11 +161,11 @@ describe("updating the desktop program", () => {
     const environ = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
     const inspector = environ.find((entry) => entry.startsWith("WEBKIT_INSPECTOR_SERVER="))?.split("=")[1];
     expect(inspector).toBeDefined();
-    let restarted: Driven | undefined;
+    let restarted: DesktopApp | undefined;
     await waitFor(
       "a session with the restarted program",
       async () => {
-        restarted = await drive(user, { targetAddress: inspector! }).catch(() => undefined);
+        restarted = await launchDesktop(user, { targetAddress: inspector! }).catch(() => undefined);
         return restarted !== undefined;
       },
       60_000,
