@@ -87,9 +87,17 @@ export function formatCell(value: ExportCellValue, kind: ExportColumnKind, decim
   }
 }
 
+/** Tiny leftovers of a subtraction (1e-7) count as whole, so they must be rounded, not skipped. */
+function isWholeAtSixDecimals(value: number): boolean {
+  if (!Number.isFinite(value)) return false;
+  const rounded = roundMagnitude(Math.abs(value), 6, true, true);
+  // Only magnitudes of 1e15 and more stay unrounded, and at 15 significant digits they have no fraction.
+  return rounded === null || Number.isInteger(rounded);
+}
+
 /** Spreadsheet number format of a cell; whole values drop the optional decimals. */
 export function excelNumberFormat(kind: ExportColumnKind, decimals: number, value?: number | null): string {
-  const whole = value === undefined || value === null || Number.isInteger(roundHalfAway(value, 6));
+  const whole = value === undefined || value === null || isWholeAtSixDecimals(value);
   const suffix = decimals > 0 && !whole ? "." + "#".repeat(decimals) : "";
   switch (kind) {
     case "number":
