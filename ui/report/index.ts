@@ -18,3 +18,21 @@ export { errorMessage, fileTimestamp } from "./naming";
 export { copyTableAction, exportWorkbookAction } from "./actions";
 export type { ExportActionContext, ToastKind } from "./actions";
 export { buildSheet, buildWorkbook } from "./workbook";
+export { approxQtyText, kgText, kilograms, reportNumber, unitDivisor, unitName } from "./reportNumbers";
+export type { ReportUnit } from "./reportNumbers";
+export { longTermUsageTable, planHistoryStart, useClassRows } from "./reportTables";
+export type { PlanHistoryStart, UsageRow, UsageTable, UseClassRow } from "./reportTables";
+export {
+  commentKey,
+  consumptionGroups,
+  consumptionLines,
+  reviewLines,
+  scrapItems,
+  scrapLines,
+} from "./reportLines";
+export type { ConsumptionGroup, ScrapItem } from "./reportLines";
+export { planReportImage } from "./imageLayout";
+export type { DrawOp, ImagePlan, MeasureText, ReportImageModel } from "./imageLayout";
+export { copyReportImage, renderReportImage } from "./reportImage";
+export { buildReportWorkbook } from "./reportWorkbook";
+export { ReportPage } from "./ReportPage";

@@ -1,7 +1,8 @@
 import type { ExportTable } from "../spreadsheet";
 import type { ReportImageModel } from "./imageLayout";
 import { reportNumber, type ReportUnit } from "./reportNumbers";
-import type { UsageTable, UseClassRow } from "./reportTables";
+import type { Bucket, PlanStatus } from "../core";
+import { useClassRows, type KgRow, type UsageTable, type UseClassRow } from "./reportTables";
 
 export interface ReportTableRow {
   kind: "row" | "sub" | "total";
@@ -21,7 +22,7 @@ export interface ReportTableView {
 export const USE_CLASS_TITLE = "■ 사용 구분별 현황";
 export const USAGE_TITLE = "■ 원료 장기재고 사용현황";
 
-export function useClassView(
+export function classTableView(
   rows: readonly UseClassRow[],
   cmpM: string | null,
   curM: string,
@@ -50,6 +51,22 @@ export function usageView(table: UsageTable): ReportTableView {
     header: table.header,
     rows: table.rows.map((r) => ({ kind: r.kind, texts: [r.label], values: [...r.values, r.total] })),
   };
+}
+
+/** The use-class rows with their table; the rows carry what a click on a row needs. */
+export function classReport<R extends KgRow>(
+  curRows: readonly R[],
+  cmpRows: readonly R[] | null,
+  sortedBuckets: readonly Bucket[],
+  statuses: readonly PlanStatus[],
+  planOfCmpRow: (row: R) => string | null,
+  cmpM: string,
+  curM: string,
+): { rows: UseClassRow[]; view: ReportTableView } {
+  // A plain computation whose name merely begins with "use".
+  // eslint-disable-next-line react-hooks/rules-of-hooks
+  const rows = useClassRows(curRows, cmpRows, sortedBuckets, statuses, planOfCmpRow);
+  return { rows, view: classTableView(rows, cmpRows === null ? null : cmpM, curM) };
 }
 
 export function textColumnCount(view: ReportTableView): number {
