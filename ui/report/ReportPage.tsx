@@ -23,11 +23,18 @@ import {
   scrapLines,
   type ConsumptionGroup,
 } from "./reportLines";
-import { approxQtyText, kilograms } from "./reportNumbers";
+import { approxQtyText } from "./reportNumbers";
 import { longTermUsageTable, planGroupNames, planHistoryStart } from "./reportTables";
 import { ReportTable } from "./ReportTable";
 import { buildReportWorkbook } from "./reportWorkbook";
-import { classReport, imageModel, shownTable, usageView, type ReportTableView } from "./reportView";
+import {
+  classReport,
+  imageModel,
+  rowsInKilograms,
+  shownTable,
+  usageView,
+  type ReportTableView,
+} from "./reportView";
 
 const SCRAP_TOP_OPTIONS = [0, 1, 2, 3, 5, 10];
 const CONSUME_TOP_OPTIONS = [3, 5, 7, 10, 15];
@@ -37,12 +44,6 @@ const CONSUME_BY_OPTIONS: { value: ReportConsumeBy; label: string }[] = [
   { value: "g2", label: "품목군2" },
   { value: "item", label: "품명" },
 ];
-
-function toKilograms(rows: readonly EvaluatedRow[], qtyScale: number): EvaluatedRow[] {
-  return qtyScale === 1
-    ? (rows as EvaluatedRow[])
-    : rows.map((r) => ({ ...r, qty: kilograms(r.qty, qtyScale) }));
-}
 
 /** A drop-down of counts; a stored value outside the list (set elsewhere) stays selectable. */
 function CountSelect(props: {
@@ -82,9 +83,9 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
   const cmpM = shortMonthLabel(cmpMonth);
 
   const buckets = useMemo(() => sortBuckets(settings.buckets), [settings.buckets]);
-  const curRows = useMemo(() => toKilograms(store.curRows, qtyScale), [store.curRows, qtyScale]);
+  const curRows = useMemo(() => rowsInKilograms(store.curRows, qtyScale), [store.curRows, qtyScale]);
   const cmpRows = useMemo(
-    () => (store.cmpRows === null ? null : toKilograms(store.cmpRows, qtyScale)),
+    () => (store.cmpRows === null ? null : rowsInKilograms(store.cmpRows, qtyScale)),
     [store.cmpRows, qtyScale],
   );
   const plansAtCmp = useMemo(

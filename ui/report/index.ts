@@ -35,4 +35,6 @@ export { planReportImage } from "./imageLayout";
 export type { DrawOp, ImagePlan, MeasureText, ReportImageModel } from "./imageLayout";
 export { copyReportImage, renderReportImage } from "./reportImage";
 export { buildReportWorkbook } from "./reportWorkbook";
+export { classReport, imageModel, rowsInKilograms, shownTable, usageView } from "./reportView";
+export type { ReportTableRow, ReportTableView } from "./reportView";
 export { ReportPage } from "./ReportPage";

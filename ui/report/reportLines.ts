@@ -1,4 +1,4 @@
-import { pairByLot, type EvaluatedRow, type ReportConsumeBy } from "../core";
+import type { EvaluatedRow, ReportConsumeBy } from "../core";
 import { approxQtyText, kgText, type ReportUnit } from "./reportNumbers";
 
 export interface ScrapItem {
@@ -44,32 +44,73 @@ export interface ConsumptionGroup {
   rows: Record<string, number>;
 }
 
-/** Long-term Lots of the comparison month whose total fell, grouped; warehouse moves cancel out. */
+export type ConsumptionRow = Pick<
+  EvaluatedRow,
+  "lotKey" | "rowKey" | "itemName" | "bucketIndex" | "qty" | "g1" | "g2"
+>;
+
+interface LotTotals {
+  cur: number;
+  prev: number;
+  /** The Lot's first line in the comparison month: its bucket and groups stand for the Lot. */
+  prevFirst: ConsumptionRow | null;
+  group: ConsumptionGroup | null;
+}
+
+/**
+ * Long-term Lots of the comparison month whose total fell, grouped; warehouse moves cancel out. Lots are
+ * visited in the order of pairing by Lot (current month first), which decides ties between groups.
+ */
 export function consumptionGroups(
-  curRows: readonly EvaluatedRow[],
-  cmpRows: readonly EvaluatedRow[],
+  curRows: readonly ConsumptionRow[],
+  cmpRows: readonly ConsumptionRow[],
   consumeBy: ReportConsumeBy,
 ): ConsumptionGroup[] {
+  // Only the Lots' sums are needed, so this adds them up directly instead of building full Lot pairs.
+  const lots = new Map<string, LotTotals>();
+  for (const r of curRows) {
+    const lot = lots.get(r.lotKey);
+    if (lot === undefined) lots.set(r.lotKey, { cur: r.qty, prev: 0, prevFirst: null, group: null });
+    else lot.cur += r.qty;
+  }
+  for (const r of cmpRows) {
+    const lot = lots.get(r.lotKey);
+    if (lot === undefined) lots.set(r.lotKey, { cur: 0, prev: r.qty, prevFirst: r, group: null });
+    else {
+      lot.prev += r.qty;
+      lot.prevFirst ??= r;
+    }
+  }
+
   const groups = new Map<string, ConsumptionGroup>();
-  for (const pair of pairByLot(curRows, cmpRows)) {
-    const prev = pair.prev;
+  for (const lot of lots.values()) {
+    const prev = lot.prevFirst;
     if (prev === null || prev.bucketIndex <= 0) continue;
-    const consumed = prev.qty - (pair.cur?.qty ?? 0);
+    const consumed = lot.prev - lot.cur;
     if (consumed <= 1e-6) continue;
     const groupName = consumeBy === "item" ? "" : (prev[consumeBy] ?? "");
-    const fallback = consumeBy !== "item" && groupName === "";
     const label = groupName === "" ? prev.itemName : groupName;
     const key = groupName === "" ? `i:${label}` : `g:${label}`;
     let group = groups.get(key);
     if (group === undefined) {
-      group = { key, label, qty: 0, lots: 0, fallback, rows: {} };
+      group = { key, label, qty: 0, lots: 0, fallback: consumeBy !== "item" && groupName === "", rows: {} };
       groups.set(key, group);
     }
     group.qty += consumed;
     group.lots += 1;
-    for (const r of pair.curRows) group.rows[r.rowKey] = (group.rows[r.rowKey] ?? 0) + r.qty;
-    for (const r of pair.prevRows) group.rows[r.rowKey] = (group.rows[r.rowKey] ?? 0) - r.qty;
+    lot.group = group;
   }
+  if (groups.size === 0) return [];
+
+  for (const r of curRows) {
+    const group = lots.get(r.lotKey)?.group;
+    if (group) group.rows[r.rowKey] = (group.rows[r.rowKey] ?? 0) + r.qty;
+  }
+  for (const r of cmpRows) {
+    const group = lots.get(r.lotKey)?.group;
+    if (group) group.rows[r.rowKey] = (group.rows[r.rowKey] ?? 0) - r.qty;
+  }
+  // The sort is stable: equal quantities keep the order in which their groups first appeared.
   return [...groups.values()].sort((a, b) => b.qty - a.qty);
 }
 
