@@ -79,6 +79,11 @@ describe("report image in the desktop program", () => {
   }
 
   it("copies the first table as a PNG, or offers it as a file when the web view refuses", async () => {
+    await waitFor("the stored months", async () =>
+      app.session.execute<boolean>(
+        "return [...document.querySelectorAll('nav button')].some((b) => b.textContent.includes('보고 자료')) && !!document.querySelector('.topbar-right');",
+      ),
+    );
     await click("//nav//button[contains(., '보고 자료')]");
     await waitFor("the report page", async () =>
       app.session.execute<boolean>("return document.querySelector('.report-card tbody tr') !== null;"),
