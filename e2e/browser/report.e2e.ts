@@ -78,6 +78,10 @@ describe("report page in the browser preview", () => {
 
   it("copies the shown table and the text lines, keeps a comment and saves the workbook", async () => {
     const { context, page } = await openReport(["clipboard-read", "clipboard-write"]);
+    // No plan change is recorded yet, so February is split by today's plans, and the page says so.
+    await page
+      .getByText("※ 2월은 처리 계획 기록이 없는 달이라(프로그램 사용 전)", { exact: false })
+      .waitFor();
     const card = firstCard(page);
     await card.getByRole("button", { name: "표 복사" }).click();
     await page.getByText("표를 복사했습니다. 엑셀·워드에 Ctrl+V로 붙여넣으세요.").waitFor();

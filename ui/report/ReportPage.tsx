@@ -89,7 +89,7 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
     [store.cmpRows, qtyScale],
   );
   const plansAtCmp = useMemo(
-    () => planHistoryStart(store.lots.history, cmpMonth),
+    () => planHistoryStart(store.lots.history, cmpMonth).useAsOf,
     [store.lots.history, cmpMonth],
   );
 
