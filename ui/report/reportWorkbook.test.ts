@@ -29,7 +29,7 @@ describe("report workbook", () => {
       usage,
       consumptionLines: [],
     });
-    const book = XLSX.read(bytes, { dense: true, cellNF: true });
+    const book = XLSX.read(bytes, { dense: true, cellNF: true, cellStyles: true });
     expect(book.SheetNames).toEqual(["보고자료"]);
     const sheet = book.Sheets["보고자료"];
     const grid = XLSX.utils.sheet_to_json<unknown[]>(sheet, { header: 1, blankrows: true, defval: null });
@@ -49,7 +49,7 @@ describe("report workbook", () => {
     ]);
     const data = sheet["!data"] as XLSX.CellObject[][];
     expect([data[4][3].z, data[11][1].z, data[5][4].z]).toEqual(["#,##0.00", "#,##0.00", "#,##0.00"]);
-    expect(sheet["!cols"]?.map((c) => c.wch)).toEqual([14, 12, 11, 11, 11, 11]);
+    expect(sheet["!cols"]?.map((c) => Math.round(c.wch ?? 0))).toEqual([14, 12, 11, 11, 11, 11]);
   });
 
   it("copies the figures rounded as shown", () => {
