@@ -1,10 +1,13 @@
 // Times the report page: `npx vite build && npx tsx bench/report.bench.ts` (or `make bench`).
 // Part 1 (Node): every report computation for two months of 20,000 lines, as a unit, decimals or grouping
 // choice recomputes them. Part 2 (Chromium): drawing a 15-row table with 8 text lines and encoding the PNG,
-// which is what "이미지 복사" costs before the clipboard takes over. Figures are medians of warm runs.
+// which is what "이미지 복사" costs before the clipboard takes over, and the same in the desktop web view when
+// the program is built and a display is there. Figures are medians of warm runs.
 import { build, type Rolldown } from "vite";
 import type { Page } from "playwright-core";
+import { existsSync } from "node:fs";
 import { launchChromium } from "../e2e/browser/chromium";
+import { PROGRAM, launchDesktop } from "../e2e/desktop/desktopApp";
 import {
   DEFAULT_SETTINGS,
   evaluateRows,
@@ -182,17 +185,37 @@ async function timeImage(page: Page): Promise<{ render: number; total: number; s
   return page.evaluate(`(${TIME_IMAGE})(${JSON.stringify(model)})`);
 }
 
+function showImage(where: string, image: { render: number; total: number; size: string }): void {
+  console.log(`report image in ${where}, 15 rows and 8 lines (${image.size})`);
+  console.log(`  ${"render (measure + draw)".padEnd(52)} ${ms(image.render)}`);
+  show("render + PNG encoding", image.total, 300);
+}
+
 const [browser, script] = await Promise.all([launchChromium(), imageBundle()]);
 try {
   const page = await browser.newPage();
   await page.setContent("<!doctype html><html><body></body></html>");
   await page.addScriptTag({ content: script });
-  const image = await timeImage(page);
-  console.log(`report image in Chromium, 15 rows and 8 lines (${image.size})`);
-  console.log(`  ${"render (measure + draw)".padEnd(52)} ${ms(image.render)}`);
-  show("render + PNG encoding", image.total, 300);
+  showImage("Chromium", await timeImage(page));
 } finally {
   await browser.close();
+}
+
+// The desktop web view, when the program is built and a display is there (under `xvfb-run`).
+if (existsSync(PROGRAM) && process.env.DISPLAY) {
+  const app = await launchDesktop();
+  try {
+    await app.session.execute(`${script}; window.ReportImage = ReportImage;`);
+    const image = await app.session.executeAsync<{ render: number; total: number; size: string }>(
+      `const done = arguments[0]; (${TIME_IMAGE})(${JSON.stringify(model)}).then(done);`,
+    );
+    showImage("the desktop web view", image);
+  } finally {
+    await app.close();
+    app.user.remove();
+  }
+} else {
+  console.log("report image in the desktop web view: skipped (needs the built program and a display)");
 }
 
 console.log(allOk ? "all report targets met" : "some report targets missed");
