@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { DEFAULT_REASONS, DEFAULT_SETTINGS, DEFAULT_STATUSES, sortBuckets, type LotRecords } from "../core";
 import { readStockFile } from "../import";
@@ -9,6 +10,7 @@ import {
   requestFormWorkbook,
   type RequestFormInputs,
 } from "./requestForm";
+import { FORM_ROWS } from "./fixtures/formLots";
 import { lotRow } from "./testRows";
 
 const rows = [
@@ -83,5 +85,48 @@ describe("request form", () => {
       ["250101-1", "same"],
     ]);
     expect(lines[0].note).toBe("'gone'는 처리 계획 목록에 없음 → 설정에 추가하거나 셀을 고쳐 주세요");
+  });
+});
+
+describe("a form filled and saved by another spreadsheet program", () => {
+  it("reads back with its plans, reasons and memos", () => {
+    const bytes = new Uint8Array(
+      readFileSync(new URL("./fixtures/filled-form-libreoffice.xlsx", import.meta.url)),
+    );
+    const grid = gridFromFile("filled-form-libreoffice.xlsx", bytes);
+    if (grid === null) throw new Error("no grid");
+    const { headerRow, mapping } = detectPlanHeader(grid);
+    const lines = evaluatePlanTable(
+      grid,
+      headerRow,
+      mapping,
+      {
+        lotKeys: new Set(FORM_ROWS.map((r) => r.lotKey)),
+        records: {},
+        statuses: DEFAULT_STATUSES,
+        reasons: DEFAULT_REASONS,
+      },
+      { keepEmptyPlan: true, addMemo: true, lastMemo: () => "" },
+    );
+    expect(
+      lines.map(({ lot, result, newStatus, newReason, memo }) => ({
+        lot,
+        result,
+        newStatus,
+        newReason,
+        memo,
+      })),
+    ).toEqual([
+      {
+        lot: "220315-01",
+        result: "apply",
+        newStatus: "scrap",
+        newReason: "quality",
+        memo: "3월 중 폐기 예정",
+      },
+      { lot: "230612-02", result: "apply", newStatus: "use", newReason: undefined, memo: "" },
+      { lot: "240105-01", result: "apply", newStatus: undefined, newReason: "demand", memo: "" },
+      { lot: "240220-04", result: "error", newStatus: undefined, newReason: undefined, memo: "" },
+    ]);
   });
 });
