@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useMemo, type Dispatch, type SetStateAction } from "react";
 import { NONE_ID, monthLabel } from "../core";
 import { formatNumber } from "../report";
 import { GroupFilter, TableCard, effectiveMeasure, measureLabel, useStore } from "../shell";
@@ -15,10 +15,14 @@ import {
   type PlanFilters,
 } from "./overviewModel";
 
+export interface OverviewTabProps {
+  filters: PlanFilters;
+  setFilters: Dispatch<SetStateAction<PlanFilters>>;
+}
+
 /** The overview tab: plan shares of the month's long-term stock, plans per item, and stock per reason. */
-export function OverviewTab() {
+export function OverviewTab({ filters: f, setFilters: setF }: OverviewTabProps) {
   const store = useStore();
-  const [f, setF] = useState<PlanFilters>(INITIAL_PLAN_FILTERS);
   const measure = effectiveMeasure(store.measure, store.curSnap);
   const decimals = measure === "count" ? 0 : store.decimals;
   const cur = monthLabel(store.curMonth);

@@ -3,6 +3,7 @@ import { EmptyState, SheetTabs, useStore } from "../shell";
 import { BulkTab } from "./BulkTab";
 import { CheckTab } from "./CheckTab";
 import { OverviewTab } from "./OverviewTab";
+import { INITIAL_PLAN_FILTERS, type PlanFilters } from "./overviewModel";
 
 const NO_CMP_TOOLTIP = "비교월을 선택하면 볼 수 있습니다";
 
@@ -13,6 +14,8 @@ export function PlanPage() {
   const hasCmp = store.cmpRows !== null;
   // The bulk tab mounts on its first showing and then stays, so a pasted table survives tab switches.
   const [bulkShown, setBulkShown] = useState(false);
+  // Held by the page, which stays mounted, so the overview's filters survive tab and page switches.
+  const [filters, setFilters] = useState<PlanFilters>(INITIAL_PLAN_FILTERS);
   if (tab === "bulk" && !bulkShown) setBulkShown(true);
 
   return (
@@ -26,7 +29,7 @@ export function PlanPage() {
         value={tab}
         onChange={(id) => store.setTab("plan", id)}
       />
-      {tab === "now" && <OverviewTab />}
+      {tab === "now" && <OverviewTab filters={filters} setFilters={setFilters} />}
       {tab === "check" &&
         (hasCmp ? (
           <CheckTab />
