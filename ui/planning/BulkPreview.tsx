@@ -35,7 +35,7 @@ export function BulkPreview({ lines, statuses, reasons }: BulkPreviewProps) {
             </tr>
           )}
           {lines.slice(0, PREVIEW_LIMIT).map((l) => (
-            <tr key={l.excelRow} className={`bulk-${l.result}`} data-row={l.excelRow}>
+            <tr key={l.excelRow} className={`bulk-line-${l.result}`} data-row={l.excelRow}>
               <td className="num">{l.excelRow}</td>
               <td>
                 <b>{RESULT_LABELS[l.result]}</b>
