@@ -1,16 +1,29 @@
 import { Shell, StoreProvider, type PageComponents } from "./shell";
 import { getHostBridge, type HostBridge } from "./storage";
-import { DataPage } from "./data";
-import { DetailPage, StatusPage } from "./views";
+import { DataPage, SettingsPage } from "./data";
+import { PlanPage } from "./planning";
 import { ReportPage } from "./report";
+import { UpdateBanner, UpdateProvider, UpdateRoot } from "./update";
+import { ChangePage, DashboardPage, DetailPage, StatusPage } from "./views";
 
 // The pages each subsystem provides; a page missing here shows a titled placeholder.
-const PAGES: PageComponents = { status: StatusPage, detail: DetailPage, data: DataPage, report: ReportPage };
+const PAGES: PageComponents = {
+  dashboard: DashboardPage,
+  status: StatusPage,
+  change: ChangePage,
+  plan: PlanPage,
+  report: ReportPage,
+  detail: DetailPage,
+  data: DataPage,
+  settings: SettingsPage,
+};
 
 export function App({ bridge = getHostBridge() }: { bridge?: HostBridge }) {
   return (
     <StoreProvider bridge={bridge}>
-      <Shell pages={PAGES} />
+      <UpdateProvider bridge={bridge}>
+        <Shell pages={PAGES} banner={<UpdateBanner />} overlays={<UpdateRoot />} />
+      </UpdateProvider>
     </StoreProvider>
   );
 }

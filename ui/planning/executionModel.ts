@@ -1,0 +1,201 @@
+import {
+  NONE_ID,
+  countLots,
+  type EvaluatedRow,
+  type LotActions,
+  type LotPair,
+  type Measure,
+  type PlanStatus,
+  type StatusAt,
+} from "../core";
+import { formatNumber, TOTAL_ROW_ID, type ExportTable } from "../report";
+
+const TOLERANCE = 1e-6;
+export const DELETED_ENTRY = "(삭제된 항목)";
+const NO_PLAN_NAME = "미지정";
+
+/** What became, by the current month, of the Lots under one plan of the comparison month. */
+export interface PlanExecutionGroup {
+  plan: string | null;
+  rows: number;
+  prevQty: number;
+  curQty: number;
+  /** Sum of the falls only; rises are not netted against it. */
+  reduced: number;
+  goneRows: number;
+  reducedRows: number;
+  unchangedRows: number;
+  changedRows: number;
+  unchangedUids: string[];
+}
+
+function newGroup(plan: string | null): PlanExecutionGroup {
+  return {
+    plan,
+    rows: 0,
+    prevQty: 0,
+    curQty: 0,
+    reduced: 0,
+    goneRows: 0,
+    reducedRows: 0,
+    unchangedRows: 0,
+    changedRows: 0,
+    unchangedUids: [],
+  };
+}
+
+/**
+ * Groups the Lots of the comparison month by the plan they had then. New Lots are not judged; Lots
+ * without plan count only when they were long-term then.
+ */
+export function planExecutionGroups(
+  pairs: readonly LotPair[],
+  planAtCmp: StatusAt,
+  currentPlan: StatusAt,
+  statuses: readonly PlanStatus[],
+): PlanExecutionGroup[] {
+  const groups = new Map<string | null, PlanExecutionGroup>();
+  for (const pair of pairs) {
+    if (pair.prev === null) continue;
+    const plan = planAtCmp(pair.rowKey);
+    if (plan === null && pair.prev.bucketIndex <= 0) continue;
+    let g = groups.get(plan);
+    if (!g) groups.set(plan, (g = newGroup(plan)));
+    const prev = pair.prev.qty;
+    const cur = pair.cur?.qty ?? 0;
+    g.rows++;
+    g.prevQty += prev;
+    g.curQty += cur;
+    if (pair.cur === null) g.goneRows++;
+    else if (cur < prev - TOLERANCE) g.reducedRows++;
+    else if (cur <= prev + TOLERANCE) {
+      g.unchangedRows++;
+      for (const r of pair.curRows) if (r.uid !== undefined) g.unchangedUids.push(r.uid);
+    }
+    if (prev > cur) g.reduced += prev - cur;
+    if (currentPlan(pair.rowKey) !== plan) g.changedRows++;
+  }
+  const rank = new Map(statuses.map((s, i) => [s.id, i]));
+  const rankOf = (plan: string | null) =>
+    plan === null ? statuses.length + 1 : (rank.get(plan) ?? statuses.length);
+  // A stable sort keeps groups of equal rank (deleted ids) in creation order.
+  return [...groups.values()].sort((a, b) => rankOf(a.plan) - rankOf(b.plan));
+}
+
+export function planName(plan: string | null, statuses: readonly PlanStatus[]): string {
+  if (plan === null) return NO_PLAN_NAME;
+  return statuses.find((s) => s.id === plan)?.name ?? DELETED_ENTRY;
+}
+
+const rate = (reduced: number, prevQty: number) => (prevQty === 0 ? 0 : reduced / prevQty);
+
+export interface CheckTableInputs {
+  groups: readonly PlanExecutionGroup[];
+  statuses: readonly PlanStatus[];
+  cmpLabel: string;
+  curLabel: string;
+  unit: string;
+}
+
+export function buildCheckTable({
+  groups,
+  statuses,
+  cmpLabel,
+  curLabel,
+  unit,
+}: CheckTableInputs): ExportTable {
+  const cells = (name: string, g: Omit<PlanExecutionGroup, "plan" | "unchangedUids">) => ({
+    plan: name,
+    rows: g.rows,
+    prev: g.prevQty,
+    cur: g.curQty,
+    delta: g.curQty - g.prevQty,
+    rate: rate(g.reduced, g.prevQty),
+    gone: g.goneRows,
+    reducedRows: g.reducedRows,
+    unchanged: g.unchangedRows,
+    changed: g.changedRows,
+  });
+  const sum = newGroup(null);
+  for (const g of groups) {
+    sum.rows += g.rows;
+    sum.prevQty += g.prevQty;
+    sum.curQty += g.curQty;
+    sum.reduced += g.reduced;
+    sum.goneRows += g.goneRows;
+    sum.reducedRows += g.reducedRows;
+    sum.unchangedRows += g.unchangedRows;
+    sum.changedRows += g.changedRows;
+  }
+  return {
+    title: "처리계획_이행점검",
+    columns: [
+      { key: "plan", label: `처리 계획 (${cmpLabel} 기준)`, kind: "text", width: 16 },
+      { key: "rows", label: "Lot", kind: "number", width: 8 },
+      { key: "prev", label: `${cmpLabel} 수량(${unit})`, kind: "number", width: 13 },
+      { key: "cur", label: `${curLabel} 수량(${unit})`, kind: "number", width: 13 },
+      { key: "delta", label: "증감", kind: "delta", width: 12 },
+      { key: "rate", label: "감소율", kind: "percent", width: 9 },
+      { key: "gone", label: "소진", kind: "number", width: 9 },
+      { key: "reducedRows", label: "일부 감소", kind: "number", width: 11 },
+      { key: "unchanged", label: "변화 없음", kind: "number", width: 11 },
+      { key: "changed", label: "계획 변경", kind: "number", width: 11 },
+    ],
+    rows: groups.map((g) => {
+      const name = planName(g.plan, statuses);
+      return { id: g.plan ?? NONE_ID, cells: cells(name, g), drill: { uids: g.unchangedUids, name } };
+    }),
+    total: { id: TOTAL_ROW_ID, className: "total", cells: cells("합계", sum) },
+  };
+}
+
+export interface TodoCard {
+  id: "scrapPending" | "useDelayed" | "undecided";
+  title: string;
+  value: string;
+  description: string;
+  rows: readonly EvaluatedRow[];
+}
+
+export interface TodoInputs {
+  actions: LotActions;
+  statuses: readonly PlanStatus[];
+  cmpLabel: string;
+  measure: Measure;
+  unit: string;
+  decimals: number;
+}
+
+function listValue(rows: readonly EvaluatedRow[], measure: Measure): number {
+  if (measure === "count") return countLots(rows);
+  let sum = 0;
+  for (const r of rows) sum += (measure === "qty" ? r.qty : r.amount) ?? 0;
+  return sum;
+}
+
+/** The three cards of Lots that need action, counted in Lots. */
+export function todoCards({ actions, statuses, cmpLabel, measure, unit, decimals }: TodoInputs): TodoCard[] {
+  const scrap = planName("scrap", statuses);
+  const use = planName("use", statuses);
+  const unitText = measure === "qty" ? unit : measure === "count" ? "건" : "";
+  const card = (id: TodoCard["id"], title: string, description: string): TodoCard => {
+    const rows = actions[id];
+    const value = formatNumber(listValue(rows, measure), measure === "count" ? 0 : decimals);
+    return {
+      id,
+      title,
+      value: `${formatNumber(countLots(rows), 0)}건 · ${value} ${unitText}`.trimEnd(),
+      description,
+      rows,
+    };
+  };
+  return [
+    card(
+      "scrapPending",
+      `${scrap} 계획 · 재고 남음`,
+      `${cmpLabel}부터 ${scrap} 계획이었는데 아직 재고가 남아 있음`,
+    ),
+    card("useDelayed", `${use} 계획 · 감소 없음`, `${cmpLabel}부터 ${use} 계획이었는데 수량이 줄지 않음`),
+    card("undecided", "계획 미지정 장기 Lot", "장기재고인데 처리 계획이 아직 없음"),
+  ];
+}
