@@ -126,7 +126,10 @@ function groupPairs(pairs: readonly LotPair[], keyOf: (pair: LotPair) => string)
   return out;
 }
 
-const bySize = (a: { v: number }, b: { v: number }) => Math.abs(b.v) - Math.abs(a.v);
+/** Largest size first, keeping the given order among equal sizes (−5 before +4). */
+export function rankBySize<T extends { v: number }>(list: T[]): T[] {
+  return list.sort((a, b) => Math.abs(b.v) - Math.abs(a.v));
+}
 
 /** Why long-term stock changed, over the filtered rows of both months. */
 export function analyseChange(
@@ -159,7 +162,7 @@ export function analyseChange(
     }
   }
   for (const kind of SHEET_KINDS) {
-    for (const item of kinds[kind]) item.lots.sort(bySize);
+    for (const item of kinds[kind]) rankBySize(item.lots);
     kinds[kind].sort((a, b) => Math.abs(b.sum) - Math.abs(a.sum));
   }
 

@@ -150,9 +150,7 @@ export function buildTransferCard(a: ChangeAnalysis, ctx: ChangeContext): Transf
   return {
     value: `${formatNumber(a.transfers.length, 0)}건`,
     sub:
-      a.transfers.length > 0
-        ? `이동량 ${formatNumber(moved, ctx.decimals)} ${ctx.unit}`
-        : "창고만 옮긴 Lot",
+      a.transfers.length > 0 ? `이동량 ${formatNumber(moved, ctx.decimals)} ${ctx.unit}` : "창고만 옮긴 Lot",
   };
 }
 
@@ -427,14 +425,12 @@ export function buildMatrixTable(pairs: readonly LotPair[], ctx: ChangeContext):
   if (pairs.some((p) => p.cur?.bucketIndex === -1 || p.prev?.bucketIndex === -1)) indexes.push(-1);
   const columns: ExportColumn[] = [
     { key: "from", label: "전월 구간 → 당월", kind: "text", width: 16 },
-    ...indexes.map(
-      (b): ExportColumn => ({
-        key: `b${b}`,
-        label: bucketName(ctx.sortedBuckets, b),
-        kind: "number",
-        color: bucketColor(ctx.sortedBuckets, b),
-      }),
-    ),
+    ...indexes.map((b): ExportColumn => ({
+      key: `b${b}`,
+      label: bucketName(ctx.sortedBuckets, b),
+      kind: "number",
+      color: bucketColor(ctx.sortedBuckets, b),
+    })),
     { key: "gone", label: "소진", kind: "number" },
   ];
   const zeros = (withGone: boolean): Record<string, ExportCellValue> => {
@@ -465,7 +461,11 @@ export function matrixSubtitle(ctx: ChangeContext, cmpLabel: string, curLabel: s
 }
 
 /** The whole page as one workbook, in page order; every table carries the page filter. */
-export function changeWorkbookTables(a: ChangeAnalysis, view: SummaryView, ctx: ChangeContext): ExportTable[] {
+export function changeWorkbookTables(
+  a: ChangeAnalysis,
+  view: SummaryView,
+  ctx: ChangeContext,
+): ExportTable[] {
   return [
     buildSummaryTable(a, view, ctx),
     ...SHEET_KINDS.map((kind) => buildKindTable(kind, a.kinds[kind], ctx)),

@@ -84,7 +84,6 @@ export const TRANSFER_SUBTITLE =
   "같은 품명·Lot이 창고만 바뀐 경우 · 창고 이동량 = 창고별 증가분과 감소분 중 작은 쪽 (나머지는 실제 증감) · 품명·Lot 기준으로 비교하므로 위 증감(신규 진입·소진)에는 넣지 않음 · 줄을 누르면 Lot 상세";
 export const TRANSFER_EMPTY = "창고만 옮긴 Lot이 없습니다.";
 export const FILTER_NOTE = "필터 적용 중 — 카드 숫자와 합계가 대시보드와 다를 수 있습니다.";
-export const NO_COMPARISON =
-  "비교할 월이 없어 장기재고 증감을 계산할 수 없습니다.";
+export const NO_COMPARISON = "비교할 월이 없어 장기재고 증감을 계산할 수 없습니다.";
 export const NO_COMPARISON_HINT =
   "화면 위쪽에서 비교월을 고르거나, [데이터 관리]에서 전월 재고 파일도 올려 주세요.";
