@@ -54,7 +54,7 @@ function row(l: Line, i: number): EvaluatedRow {
     qty: l.qty ?? 100,
     uid: `u${i}`,
     lotKey: makeLotKey(itemName, l.lot),
-    rowKey: makeRowKey(itemName, warehouse, l.lot),
+    rowKey: makeRowKey({ itemName, warehouse, lot: l.lot }),
     receivedDate: l.b < 0 ? null : "2024-01-01",
     months: l.b < 0 ? null : 12,
     bucketIndex: l.b,
@@ -310,13 +310,13 @@ describe("the page's texts and tables", () => {
   it("opens the lines behind a current figure with their quantities as a base contribution", () => {
     const line = summaryLines(a, "item").find((l) => l.key === "설탕")!;
     expect(basePreset(line, "설탕", "cur", "kg")).toEqual({
-      rowKeys: [makeRowKey("설탕", "A", "S1")],
+      rowKeys: [makeRowKey({ itemName: "설탕", warehouse: "A", lot: "S1" })],
       label: "설탕 · 당월 장기재고",
       contrib: {
         label: "당월 장기재고(kg)",
         note: "이번 달 장기 구간 Lot · 반영량 = 당월 수량",
         base: true,
-        values: { [makeRowKey("설탕", "A", "S1")]: 120 },
+        values: { [makeRowKey({ itemName: "설탕", warehouse: "A", lot: "S1" })]: 120 },
       },
     });
     const empty = analyseChange(rows([]), rows([{ lot: "X", b: 1 }]), false);

@@ -21,7 +21,7 @@ import {
   type ExportRow,
   type ExportTable,
 } from "../report";
-import { buildFlowTable, measureLabel, type DetailPreset } from "../shell";
+import { buildFlowTable, type DetailPreset } from "../shell";
 import {
   SHEET_KINDS,
   baseContributions,
@@ -454,10 +454,6 @@ export function buildMatrixTable(pairs: readonly LotPair[], ctx: ChangeContext):
   }));
   rows.push({ id: "new", cells: { from: "(신규)", ...byFrom.get("new") } });
   return { title: MATRIX_TITLE, columns, rows };
-}
-
-export function matrixSubtitle(ctx: ChangeContext, cmpLabel: string, curLabel: string): string {
-  return `행: ${cmpLabel} 구간 / 열: ${curLabel} 구간 · 단위: ${measureLabel(ctx.measure, ctx.unit)}`;
 }
 
 /** The whole page as one workbook, in page order; every table carries the page filter. */
