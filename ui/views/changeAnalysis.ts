@@ -8,6 +8,7 @@ import {
   type LongTermFlow,
   type LotPair,
   type LotRow,
+  type Tally,
 } from "../core";
 
 /** The flow kinds that have a sheet of their own, in sheet order. */
@@ -57,16 +58,23 @@ export function itemKeyOf(row: Pick<LotRow, "itemName" | "itemCode">, showCodes:
   return showCodes ? `${row.itemCode ?? ""}${KEY_SEP}${row.itemName}` : row.itemName;
 }
 
+/** The long-term flow of one item or group, with the Lots behind it. */
+export type FlowFigures = Record<FlowKind, Tally> & {
+  /** Lots with an entry of each kind. */
+  entries: Record<FlowKind, number>;
+  pairs: LotPair[];
+};
+
 export interface ItemFlow {
   key: string;
   itemName: string;
   itemCode: string;
-  flow: LongTermFlow;
+  flow: FlowFigures;
 }
 
 export interface GroupFlow {
   key: string;
-  flow: LongTermFlow;
+  flow: FlowFigures;
 }
 
 /** One Lot under an item of a kind sheet; v is its contribution in the display unit. */
@@ -111,8 +119,51 @@ export function lotKind(pair: LotPair): { kind: SheetKind; v: number } | null {
   return { kind: d > 0 ? "increase" : "decrease", v: d };
 }
 
-function hasLongTerm(flow: LongTermFlow): boolean {
-  return flow.prev.count > 0 || flow.cur.count > 0;
+function newFigures(): FlowFigures {
+  const zero = () => ({ qty: 0, count: 0, amount: 0 });
+  return {
+    prev: zero(),
+    newIn: zero(),
+    increase: zero(),
+    decrease: zero(),
+    gone: zero(),
+    cur: zero(),
+    entries: { prev: 0, newIn: 0, increase: 0, decrease: 0, gone: 0, cur: 0 },
+    pairs: [],
+  };
+}
+
+function add(f: FlowFigures, kind: FlowKind, qty: number, count: number, amount: number): void {
+  const t = f[kind];
+  t.qty += qty;
+  t.count += count;
+  t.amount += amount;
+  f.entries[kind]++;
+}
+
+/**
+ * Adds one Lot the way the long-term flow counts it (increases and decreases add no Lot, and their amount
+ * keeps its sign), without the per-line contribution lists that only a drill-down needs.
+ */
+function addPair(f: FlowFigures, pair: LotPair): void {
+  f.pairs.push(pair);
+  const p = pair.prev !== null && pair.prev.bucketIndex > 0 ? pair.prev : null;
+  const c = pair.cur !== null && pair.cur.bucketIndex > 0 ? pair.cur : null;
+  if (p !== null) add(f, "prev", p.qty, 1, p.amount ?? 0);
+  if (c !== null) add(f, "cur", c.qty, 1, c.amount ?? 0);
+  if (c !== null && p === null) add(f, "newIn", c.qty, 1, c.amount ?? 0);
+  else if (p !== null && c === null) add(f, "gone", p.qty, 1, p.amount ?? 0);
+  else if (p !== null && c !== null) {
+    const d = c.qty - p.qty;
+    if (Math.abs(d) <= FLOW_TOLERANCE) return;
+    const amount = (c.amount ?? 0) - (p.amount ?? 0);
+    if (d > 0) add(f, "increase", d, 0, amount);
+    else add(f, "decrease", -d, 0, -amount);
+  }
+}
+
+function hasLongTerm(f: FlowFigures): boolean {
+  return f.entries.prev > 0 || f.entries.cur > 0;
 }
 
 function groupPairs(pairs: readonly LotPair[], keyOf: (pair: LotPair) => string): Map<string, LotPair[]> {
@@ -143,7 +194,8 @@ export function analyseChange(
   const items: ItemFlow[] = [];
   const kinds: Record<SheetKind, KindItem[]> = { newIn: [], increase: [], decrease: [], gone: [] };
   for (const [key, list] of groupPairs(pairs, (p) => itemKeyOf(representative(p), showCodes))) {
-    const flow = longTermFlows(list);
+    const flow = newFigures();
+    for (const pair of list) addPair(flow, pair);
     if (!hasLongTerm(flow)) continue;
     const rep = representative(list[0]);
     const itemCode = showCodes ? (rep.itemCode ?? "") : "";
@@ -170,7 +222,8 @@ export function analyseChange(
 
   const groups: GroupFlow[] = [];
   for (const [key, list] of groupPairs(pairs, (p) => representative(p).g1 ?? "")) {
-    const flow = longTermFlows(list);
+    const flow = newFigures();
+    for (const pair of list) addPair(flow, pair);
     if (hasLongTerm(flow)) groups.push({ key, flow });
   }
   return { pairs, total, items, kinds, transfers, groups };
@@ -190,8 +243,13 @@ export function kindSum(items: readonly KindItem[]): number {
 }
 
 /** The stock lines behind a previous or current long-term figure, quantities summed per line. */
-export function baseContributions(flow: LongTermFlow, kind: Extract<FlowKind, "prev" | "cur">) {
+export function baseContributions(flow: FlowFigures, kind: "prev" | "cur"): Record<string, number> {
   const values: Record<string, number> = {};
-  for (const c of flow.contributions[kind]) values[c.rowKey] = (values[c.rowKey] ?? 0) + c.qty;
+  for (const pair of flow.pairs) {
+    const side = pair[kind];
+    if (side === null || side.bucketIndex <= 0) continue;
+    for (const r of kind === "prev" ? pair.prevRows : pair.curRows)
+      values[r.rowKey] = (values[r.rowKey] ?? 0) + r.qty;
+  }
   return values;
 }

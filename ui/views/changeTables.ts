@@ -7,11 +7,11 @@ import {
   tallyValue,
   type Bucket,
   type FlowKind,
-  type LongTermFlow,
   type LotPair,
   type LotRecords,
   type Measure,
   type PlanStatus,
+  type Tally,
 } from "../core";
 import {
   formatNumber,
@@ -29,6 +29,7 @@ import {
   kindSum,
   type ChangeAnalysis,
   type ChangeFilters,
+  type FlowFigures,
   type KindItem,
   type SheetKind,
 } from "./changeAnalysis";
@@ -53,7 +54,7 @@ export interface ChangeContext {
   cmpMonth: string | null;
 }
 
-export function flowValue(flow: LongTermFlow, kind: FlowKind, measure: Measure): number {
+export function flowValue(flow: Record<FlowKind, Tally>, kind: FlowKind, measure: Measure): number {
   return tallyValue(flow[kind], measure);
 }
 
@@ -161,7 +162,7 @@ export interface SummaryLine {
   key: string;
   name: string;
   code: string;
-  flow: LongTermFlow;
+  flow: FlowFigures;
 }
 
 export function summaryLines(a: ChangeAnalysis, view: SummaryView): SummaryLine[] {
@@ -218,9 +219,9 @@ export function buildSummaryTable(a: ChangeAnalysis, view: SummaryView, ctx: Cha
 }
 
 /** A summary figure opens something only where the row's flow has entries of that kind. */
-export function summaryCellClickable(flow: LongTermFlow | undefined, columnKey: string): boolean {
+export function summaryCellClickable(flow: FlowFigures | undefined, columnKey: string): boolean {
   if (flow === undefined || !(FLOW_KINDS as readonly string[]).includes(columnKey)) return false;
-  return flow.contributions[columnKey as FlowKind].length > 0;
+  return flow.entries[columnKey as FlowKind] > 0;
 }
 
 /** The detail list behind a previous or current long-term figure of one summary row. */
