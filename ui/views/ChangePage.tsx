@@ -1,5 +1,5 @@
 import { useDeferredValue, useMemo, useState } from "react";
-import { monthLabel, sortBuckets } from "../core";
+import { monthLabel, pairByLot, sortBuckets } from "../core";
 import {
   EmptyState,
   GroupFilter,
@@ -14,9 +14,10 @@ import {
 import {
   EMPTY_CHANGE_FILTERS,
   SHEET_KINDS,
-  analyseChange,
+  analysePairs,
   changeFilterInForce,
-  filterChangeRows,
+  filterChangePairs,
+  type ChangeAnalysis,
   type ChangeFilters,
   type SheetKind,
 } from "./changeAnalysis";
@@ -132,10 +133,10 @@ function ChangeView() {
     ],
   );
   const filter = useMemo(() => ({ q, groups: f.groups, statuses: f.statuses }), [q, f.groups, f.statuses]);
+  const allPairs = useMemo(() => pairByLot(curRows, cmpRows ?? []), [curRows, cmpRows]);
   const analysis = useMemo(
-    () =>
-      analyseChange(filterChangeRows(curRows, filter), filterChangeRows(cmpRows ?? [], filter), showCodes),
-    [curRows, cmpRows, filter, showCodes],
+    () => analysePairs(filterChangePairs(allPairs, curRows, cmpRows ?? [], filter), showCodes),
+    [allPairs, curRows, cmpRows, filter, showCodes],
   );
   const inForce = changeFilterInForce(f);
   const cards = useMemo(() => buildCards(analysis, ctx), [analysis, ctx]);
@@ -284,7 +285,7 @@ function ChangeView() {
 interface FlowSectionProps {
   open: boolean;
   onToggle: () => void;
-  analysis: ReturnType<typeof analyseChange>;
+  analysis: ChangeAnalysis;
   ctx: ChangeContext;
   filter: ChangeFilters;
   unitLabel: string;

@@ -30,13 +30,11 @@ export function changeFilterInForce(f: ChangeFilters): boolean {
   return f.q.trim() !== "" || f.groups.length > 0 || f.statuses.length > 0;
 }
 
-/** The page filter, applied to both months before pairing. */
-export function filterChangeRows(rows: readonly EvaluatedRow[], f: ChangeFilters): readonly EvaluatedRow[] {
-  if (!changeFilterInForce(f)) return rows;
+function rowTest(f: ChangeFilters): (row: EvaluatedRow) => boolean {
   const q = f.q.trim().toLowerCase();
   const statuses = f.statuses.length > 0 ? new Set(f.statuses) : null;
   const groups = f.groups.length > 0 ? new Set(f.groups) : null;
-  return rows.filter((r) => {
+  return (r) => {
     if (statuses !== null && !statuses.has(r.status ?? "__none__")) return false;
     if (groups !== null && !groups.has(r.g1 ?? "")) return false;
     if (q === "") return true;
@@ -45,7 +43,37 @@ export function filterChangeRows(rows: readonly EvaluatedRow[], f: ChangeFilters
       (r.itemCode ?? "").toLowerCase().includes(q) ||
       r.lot.toLowerCase().includes(q)
     );
-  });
+  };
+}
+
+/** The page filter, applied to both months before pairing. */
+export function filterChangeRows(rows: readonly EvaluatedRow[], f: ChangeFilters): readonly EvaluatedRow[] {
+  return changeFilterInForce(f) ? rows.filter(rowTest(f)) : rows;
+}
+
+/**
+ * The Lot pairs of the filtered months. Plan status, group, name and Lot are the same on every line of a
+ * Lot, so the filter nearly always keeps or drops whole Lots, and the pairs of the whole months can be
+ * reused instead of pairing again on every keystroke. Only when it splits a Lot (lines with different item
+ * codes) are the filtered lines paired afresh.
+ */
+export function filterChangePairs(
+  allPairs: LotPair[],
+  curRows: readonly EvaluatedRow[],
+  cmpRows: readonly EvaluatedRow[],
+  f: ChangeFilters,
+): LotPair[] {
+  if (!changeFilterInForce(f)) return allPairs;
+  const passes = rowTest(f);
+  const out: LotPair[] = [];
+  for (const pair of allPairs) {
+    let kept = 0;
+    for (const r of pair.curRows) if (passes(r)) kept++;
+    for (const r of pair.prevRows) if (passes(r)) kept++;
+    if (kept === pair.curRows.length + pair.prevRows.length) out.push(pair);
+    else if (kept > 0) return pairByLot(curRows.filter(passes), cmpRows.filter(passes));
+  }
+  return out;
 }
 
 /** The Lot's row that names it: the current one, or the previous one when the Lot is gone. */
@@ -188,7 +216,10 @@ export function analyseChange(
   cmpRows: readonly EvaluatedRow[],
   showCodes: boolean,
 ): ChangeAnalysis {
-  const pairs = pairByLot(curRows, cmpRows);
+  return analysePairs(pairByLot(curRows, cmpRows), showCodes);
+}
+
+export function analysePairs(pairs: LotPair[], showCodes: boolean): ChangeAnalysis {
   const total = longTermFlows(pairs);
 
   const items: ItemFlow[] = [];

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   DEFAULT_SETTINGS,
+  pairByLot,
   makeLotKey,
   makeRowKey,
   sortBuckets,
@@ -12,10 +13,12 @@ import {
   EMPTY_CHANGE_FILTERS,
   SHEET_KINDS,
   analyseChange,
+  filterChangePairs,
   filterChangeRows,
   kindSum,
   rankBySize,
   type ChangeAnalysis,
+  type ChangeFilters,
 } from "./changeAnalysis";
 import {
   basePreset,
@@ -469,6 +472,30 @@ describe("the equation holds for every month pair", () => {
             expect(kindSum(a.kinds[kind]), `${where}, ${kind}`).toBeCloseTo(sign * v(kind), 6);
           }
       }
+    }
+  });
+});
+
+describe("filterChangePairs", () => {
+  const shape = (pairs: ReturnType<typeof pairByLot>) =>
+    pairs.map((p) => [p.rowKey, p.cur?.qty ?? null, p.prev?.qty ?? null, p.change, p.transferQty]);
+  const filters: ChangeFilters[] = [
+    { q: "c1", groups: [], statuses: [] },
+    { q: "l1", groups: ["당류"], statuses: [] },
+    { q: "", groups: [""], statuses: [] },
+    { q: "", groups: [], statuses: ["__none__"] },
+  ];
+  it("gives the pairs of the filtered lines, also when the filter splits a Lot", () => {
+    for (const seed of [3, 11, 19]) {
+      const [cur, prev] = randomMonths(seed);
+      // A Lot whose code changed between the months is split by a search for one of the codes.
+      cur.push(row({ lot: "split", code: "C1", b: 1 }, 900));
+      prev.push(row({ lot: "split", code: "C9", b: 1 }, 901));
+      const all = pairByLot(cur, prev);
+      for (const f of filters)
+        expect(shape(filterChangePairs(all, cur, prev, f)), JSON.stringify(f)).toEqual(
+          shape(pairByLot(filterChangeRows(cur, f), filterChangeRows(prev, f))),
+        );
     }
   });
 });
