@@ -5,13 +5,14 @@
 import {
   DEFAULT_SETTINGS,
   evaluateRows,
+  pairByLot,
   sortBuckets,
   type EvaluatedRow,
   type LotRecords,
   type Measure,
   type StockRow,
 } from "../ui/core";
-import { analyseChange, filterChangeRows, type ChangeFilters } from "../ui/views/changeAnalysis";
+import { analysePairs, filterChangePairs, type ChangeFilters } from "../ui/views/changeAnalysis";
 import {
   buildCards,
   buildSummaryTable,
@@ -114,9 +115,20 @@ function show(label: string, t: { cpu: number; wall: number }, target?: number):
 const sortedBuckets = sortBuckets(DEFAULT_SETTINGS.buckets);
 const groupOf = (name: string) => ({ g1: `군${name.length % 5}`, g2: "" });
 
-/** What the page recomputes when a filter or the measure changes: filter, analysis, cards, summary. */
-function pageAnalysis(cur: EvaluatedRow[], prev: EvaluatedRow[], f: ChangeFilters, ctx: ChangeContext) {
-  const a = analyseChange(filterChangeRows(cur, f), filterChangeRows(prev, f), ctx.showCodes);
+type Pairs = ReturnType<typeof pairByLot>;
+
+/**
+ * What the page recomputes when the search text or a filter changes: filter, analysis, cards, summary. The
+ * pairs of the whole months are made once per choice of months and reused.
+ */
+function pageAnalysis(
+  all: Pairs,
+  cur: EvaluatedRow[],
+  prev: EvaluatedRow[],
+  f: ChangeFilters,
+  ctx: ChangeContext,
+) {
+  const a = analysePairs(filterChangePairs(all, cur, prev, f), ctx.showCodes);
   buildCards(a, ctx);
   buildTransferCard(a, ctx);
   buildSummaryTable(a, "item", ctx);
@@ -138,7 +150,9 @@ for (const size of [20_000, 200_000]) {
     curMonth: "2025-03",
     cmpMonth: "2025-02",
   });
-  const a = pageAnalysis(cur, prev, { q: "", groups: [], statuses: [] }, ctx("qty"));
+  const all = pairByLot(cur, prev);
+  const none: ChangeFilters = { q: "", groups: [], statuses: [] };
+  const a = pageAnalysis(all, cur, prev, none, ctx("qty"));
   const longTerm = cur.filter((r) => r.bucketIndex > 0).length / cur.length;
   console.log(
     `${size.toLocaleString("en-US")} rows: ${cur.length} current / ${prev.length} comparison lines, ` +
@@ -146,26 +160,15 @@ for (const size of [20_000, 200_000]) {
   );
   const runs = size > 50_000 ? 7 : 21;
   const target = size > 50_000 ? undefined : 100;
-  const none = { q: "", groups: [], statuses: [] };
+  const run = (f: ChangeFilters, measure: Measure = "qty") =>
+    time(runs, () => pageAnalysis(all, cur, prev, f, ctx(measure)));
+  show("filter change: none, qty", run(none), target);
+  show("filter change: none, amount", run(none, "amount"), target);
+  show('filter change: search "원료-1"', run({ ...none, q: "원료-1" }), target);
+  show("filter change: plan status", run({ ...none, statuses: ["__none__"] }), target);
   show(
-    "analysis, no filter, qty",
-    time(runs, () => pageAnalysis(cur, prev, none, ctx("qty"))),
-    target,
-  );
-  show(
-    "analysis, no filter, amount",
-    time(runs, () => pageAnalysis(cur, prev, none, ctx("amount"))),
-    target,
-  );
-  show(
-    'analysis, search "원료-1"',
-    time(runs, () => pageAnalysis(cur, prev, { ...none, q: "원료-1" }, ctx("qty"))),
-    target,
-  );
-  show(
-    "analysis, plan status filter",
-    time(runs, () => pageAnalysis(cur, prev, { ...none, statuses: ["__none__"] }, ctx("qty"))),
-    target,
+    "month change: pairing + analysis",
+    time(runs, () => pageAnalysis(pairByLot(cur, prev), cur, prev, none, ctx("qty"))),
   );
   show(
     "whole-page workbook tables (export only)",
