@@ -49,8 +49,7 @@ export function comparisonLine(now: number, then: number | null, decimals: numbe
   const d = now - then;
   if (Math.abs(d) < 1e-9) return { kind: "same", text: "전월 대비 변동 없음" };
   const rel = relativeChange(now, then);
-  const relative =
-    rel === null ? "" : ` (${d > 0 ? "+" : MINUS}${oneDecimal(Math.abs(rel) * 100)}%)`;
+  const relative = rel === null ? "" : ` (${d > 0 ? "+" : MINUS}${oneDecimal(Math.abs(rel) * 100)}%)`;
   return {
     kind: d > 0 ? "up" : "down",
     mark: d > 0 ? "▲" : "▼",

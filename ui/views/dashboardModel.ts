@@ -166,7 +166,10 @@ function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
 }
 
 /** "1년 이상 진입 2건 · 2년 이상 진입 1건": Lots per target bucket, in order of first occurrence. */
-export function nextMoveText(actions: Pick<LotActions, "nextMove">, sortedBuckets: readonly Bucket[]): string {
+export function nextMoveText(
+  actions: Pick<LotActions, "nextMove">,
+  sortedBuckets: readonly Bucket[],
+): string {
   const byBucket = new Map<number, EvaluatedRow[]>();
   for (const move of actions.nextMove) {
     let rows = byBucket.get(move.toBucket);

@@ -38,7 +38,13 @@ export function seriesMonths(index: readonly SnapshotMeta[], curMonth: string | 
 
 /** Only the age boundaries decide a row's bucket, so renaming or recolouring a bucket keeps the ratios. */
 function ageingKey(buckets: readonly Bucket[], ageMethod: AgeMethod): string {
-  return ageMethod + "|" + sortBuckets(buckets).map((b) => b.maxMonths ?? "∞").join(",");
+  return (
+    ageMethod +
+    "|" +
+    sortBuckets(buckets)
+      .map((b) => b.maxMonths ?? "∞")
+      .join(",")
+  );
 }
 
 function sameOverrides(a: LotRecords, b: LotRecords): boolean {
