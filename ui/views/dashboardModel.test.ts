@@ -233,11 +233,11 @@ describe("top items and plan progress", () => {
       lots,
     );
     const progress = planProgress(rows, DEFAULT_SETTINGS.statuses, "qty");
-    expect(progress.entries.map((e) => [e.id, e.cur, e.share])).toEqual([
-      ["use", 0, 0],
-      ["review", 0, 0],
-      ["scrap", 200, 67],
-      ["__none__", 100, 33],
+    expect(progress.entries.map((e) => [e.id, e.cur, e.prev])).toEqual([
+      ["use", 0, null],
+      ["review", 0, null],
+      ["scrap", 200, null],
+      ["__none__", 100, null],
     ]);
     expect(progress.undecidedShare).toBe(33);
     expect(planProgress([], DEFAULT_SETTINGS.statuses, "qty").undecidedShare).toBeNull();

@@ -23,6 +23,7 @@ import {
   type PlanStatus,
   type StatusBreakdownEntry,
 } from "../core";
+import { currentShare } from "../planning";
 import { formatNumber } from "../report";
 import { MINUS, oneDecimal, type Direction, type MeasureDisplay } from "./dashboardFormat";
 
@@ -262,22 +263,19 @@ export function topItems(
 }
 
 export interface PlanProgress {
-  entries: (StatusBreakdownEntry & { share: number })[];
+  entries: StatusBreakdownEntry[];
   /** The no-plan share in whole per cent; null when there is no long-term stock. */
   undecidedShare: number | null;
 }
 
+/** The plan entries of the current long-term stock only: the dashboard draws the current bar alone. */
 export function planProgress(
   curRows: readonly EvaluatedRow[],
   statuses: readonly PlanStatus[],
   measure: Measure,
 ): PlanProgress {
   const entries = statusBreakdown(curRows, null, null, statuses, measure);
-  const sum = entries.reduce((s, e) => s + e.cur, 0);
-  const share = (v: number) => (sum === 0 ? 0 : Math.round((v / sum) * 100));
   const none = entries.find((e) => e.id === NONE_ID);
-  return {
-    entries: entries.map((e) => ({ ...e, share: share(e.cur) })),
-    undecidedShare: sum === 0 || none === undefined ? null : share(none.cur),
-  };
+  const sum = entries.reduce((s, e) => s + e.cur, 0);
+  return { entries, undecidedShare: sum === 0 || none === undefined ? null : currentShare(entries, none) };
 }
