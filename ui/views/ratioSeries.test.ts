@@ -5,7 +5,7 @@ import { createRatioSeries, seriesMonths, type RatioSeriesInput } from "./ratioS
 
 vi.mock("../core", async (original) => {
   const actual = await original<typeof import("../core")>();
-  return { ...actual, evaluateRows: vi.fn(actual.evaluateRows) };
+  return { ...actual, lotReceivedDate: vi.fn(actual.lotReceivedDate) };
 });
 
 function snapshot(month: string, lots: string[]): StockSnapshot {
@@ -50,10 +50,11 @@ function input(over: Partial<RatioSeriesInput> = {}): RatioSeriesInput {
   };
 }
 
-const evaluations = () => vi.mocked(core.evaluateRows).mock.calls.length;
+// Every line aged reads its Lot's receipt date once.
+const linesAged = () => vi.mocked(core.lotReceivedDate).mock.calls.length;
 
 beforeEach(() => {
-  vi.mocked(core.evaluateRows).mockClear();
+  vi.mocked(core.lotReceivedDate).mockClear();
 });
 
 describe("ratio series", () => {
@@ -77,8 +78,9 @@ describe("ratio series", () => {
 
   it("ages a month again only when its rows, buckets, age method or overrides change", () => {
     const series = createRatioSeries();
-    const first = series(input({ lots: record({ receivedOverride: "2023-01-01" }) }));
-    expect(evaluations()).toBe(2);
+    const lots = record({ receivedOverride: "2023-01-01" });
+    const first = series(input({ lots }));
+    expect(linesAged()).toBe(5);
 
     // A plan change, a renamed bucket or a new Lot record without override keep every month.
     const renamed = DEFAULT_SETTINGS.buckets.map((b) => ({ ...b, name: b.name + "!" }));
@@ -88,15 +90,56 @@ describe("ratio series", () => {
         buckets: renamed,
       }),
     );
-    expect(evaluations()).toBe(2);
+    expect(linesAged()).toBe(5);
     expect(again).toBe(first);
 
-    const lots = record({ receivedOverride: "2023-01-01" });
     series(input({ lots, ageMethod: "calendarMonth" }));
-    expect(evaluations()).toBe(4);
+    expect(linesAged()).toBe(10);
     const edited = { ...snapshots, "2025-02": snapshot("2025-02", ["240101001"]) };
     const next = series(input({ lots, snapshots: edited, ageMethod: "calendarMonth" }));
-    expect(evaluations()).toBe(5);
+    expect(linesAged()).toBe(11);
     expect(next.map((p) => p.ratio)).toEqual([50, 100]);
+  });
+
+  it("gives every month the ratio of its fully evaluated rows", () => {
+    const rows = Array.from({ length: 400 }, (_, i) => ({
+      itemName: ["설탕", " 설탕", "소금", ""][i % 4],
+      lot:
+        i % 13 === 0
+          ? `X-${i}`
+          : `2${i % 5}${String(1 + (i % 12)).padStart(2, "0")}${String(1 + (i % 31)).padStart(2, "0")}-${i}`,
+      warehouse: "A",
+      qty: (i * 37) % 101,
+      uid: `o${i}`,
+    }));
+    const lots: LotRecords = {};
+    for (const r of rows.filter((_, i) => i % 7 === 0)) {
+      const k = core.makeLotKey(r.itemName, r.lot);
+      lots[k] = {
+        key: k,
+        itemName: r.itemName,
+        lot: r.lot,
+        status: null,
+        updatedAt: "",
+        receivedOverride: r.uid.length % 2 ? " 2023-02-31" : "2021-06-30",
+      };
+    }
+    const buckets = [
+      { id: "a", name: "a", maxMonths: 3, color: "" },
+      { id: "b", name: "b", maxMonths: null, color: "" },
+      { id: "c", name: "c", maxMonths: 20, color: "" },
+    ];
+    for (const ageMethod of ["fullMonth", "calendarMonth"] as const) {
+      for (const baseDate of ["2025-02-28", "2024-12-31", "2025-03-15"]) {
+        const snap = { ...snapshot("2025-02", []), rows, baseDate };
+        const expected = core.longTermRatio(core.evaluateRows(snap, { buckets, ageMethod }, lots));
+        const [point] = createRatioSeries()({
+          ...input({ buckets, ageMethod, lots }),
+          index: [meta("2025-02")],
+          snapshots: { "2025-02": snap },
+        });
+        expect(point.ratio).toBeCloseTo(expected, 9);
+      }
+    }
   });
 });

@@ -1,6 +1,10 @@
 import {
-  evaluateRows,
-  longTermRatio,
+  bucketIndexOf,
+  formatDate,
+  lotReceivedDate,
+  makeLotKey,
+  monthsBetween,
+  parseDate,
   sortBuckets,
   type AgeMethod,
   type Bucket,
@@ -47,16 +51,59 @@ function ageingKey(buckets: readonly Bucket[], ageMethod: AgeMethod): string {
   );
 }
 
-function sameOverrides(a: LotRecords, b: LotRecords): boolean {
-  const keys = Object.keys(a);
-  if (keys.length !== Object.keys(b).length) return false;
-  return keys.every((k) => b[k] !== undefined && b[k].receivedOverride === a[k].receivedOverride);
+/** `lotKey` → the valid receipt dates set by hand. */
+type Overrides = ReadonlyMap<string, string>;
+
+function overridesOf(lots: LotRecords): Overrides {
+  const out = new Map<string, string>();
+  for (const key of Object.keys(lots)) {
+    const parts = parseDate(lots[key].receivedOverride);
+    if (parts !== null) out.set(key, formatDate(parts.year, parts.month, parts.day));
+  }
+  return out;
+}
+
+function sameOverrides(a: Overrides, b: Overrides): boolean {
+  if (a.size !== b.size) return false;
+  for (const [key, date] of a) if (b.get(key) !== date) return false;
+  return true;
+}
+
+/**
+ * The long-term ratio of one month aged with the given buckets and receipt dates: the same ageing as the
+ * month's evaluated rows, but only the bucket of each line is worked out, once per receipt date, because
+ * twelve full evaluations would cost the dashboard its start-up time.
+ */
+export function monthRatio(
+  snap: Pick<StockSnapshot, "rows" | "baseDate">,
+  sortedBuckets: readonly Bucket[],
+  ageMethod: AgeMethod,
+  overrides: Overrides,
+): number {
+  const bucketOfDate = new Map<string, number>();
+  let total = 0;
+  let longTerm = 0;
+  for (const row of snap.rows) {
+    const qty = row.qty ?? 0;
+    total += qty;
+    const date =
+      (overrides.size === 0 ? undefined : overrides.get(makeLotKey(row.itemName, row.lot))) ??
+      lotReceivedDate(row.lot);
+    if (date === null) continue;
+    let bucket = bucketOfDate.get(date);
+    if (bucket === undefined) {
+      bucket = bucketIndexOf(monthsBetween(date, snap.baseDate, ageMethod), sortedBuckets);
+      bucketOfDate.set(date, bucket);
+    }
+    if (bucket > 0) longTerm += qty;
+  }
+  return total === 0 ? 0 : (longTerm / total) * 100;
 }
 
 interface MonthEntry {
   snap: StockSnapshot;
   ageing: string;
-  overrides: LotRecords;
+  overrides: Overrides;
   ratio: number;
 }
 
@@ -68,25 +115,22 @@ interface MonthEntry {
 export function createRatioSeries(): (input: RatioSeriesInput) => RatioPoint[] {
   const byMonth = new Map<string, MonthEntry>();
   let lastLots: LotRecords | null = null;
-  let overrides: LotRecords = {};
+  let overrides: Overrides = new Map();
   let lastSeries: RatioPoint[] = [];
 
-  const overridesOf = (lots: LotRecords): LotRecords => {
+  const currentOverrides = (lots: LotRecords): Overrides => {
     if (lots === lastLots) return overrides;
     lastLots = lots;
-    const next: LotRecords = {};
-    for (const key of Object.keys(lots)) {
-      if (typeof lots[key].receivedOverride === "string") next[key] = lots[key];
-    }
-    // Keep the old object when only plans or reasons changed, so the months below stay cached.
+    const next = overridesOf(lots);
+    // Keep the old map when only plans or reasons changed, so the months below stay cached.
     if (!sameOverrides(next, overrides)) overrides = next;
     return overrides;
   };
 
   return (input) => {
     const ageing = ageingKey(input.buckets, input.ageMethod);
-    const current = overridesOf(input.lots);
-    const settings = { buckets: input.buckets, ageMethod: input.ageMethod };
+    const current = currentOverrides(input.lots);
+    const sorted = sortBuckets(input.buckets);
     const series: RatioPoint[] = [];
     for (const month of seriesMonths(input.index, input.curMonth)) {
       const snap = input.snapshots[month];
@@ -98,7 +142,7 @@ export function createRatioSeries(): (input: RatioSeriesInput) => RatioPoint[] {
         entry.ageing !== ageing ||
         entry.overrides !== current
       ) {
-        const ratio = longTermRatio(evaluateRows(snap, settings, current));
+        const ratio = monthRatio(snap, sorted, input.ageMethod, current);
         entry = { snap, ageing, overrides: current, ratio };
         byMonth.set(month, entry);
       }
