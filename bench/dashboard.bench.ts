@@ -261,7 +261,7 @@ async function startUp(): Promise<void> {
       const page = await context.newPage();
       const cdp = await context.newCDPSession(page);
       await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
-      await page.goto(`http://localhost:${address.port}/`);
+      await page.goto(`http://localhost:${address.port}/`, { waitUntil: "commit", timeout: 300_000 });
       await page.waitForFunction(() => performance.getEntriesByName("dashboard").length > 0, null, {
         timeout: 300_000,
       });

@@ -4,15 +4,15 @@ import {
   countLots,
   FLOW_SHEET_KINDS,
   longTermRatio,
-  longTermTally,
   monthLabel,
   NONE_ID,
-  pivotByBucket,
   relativeChange,
   shortMonthLabel,
   statusBreakdown,
   tallyByBucket,
   tallyValue,
+  addToTally,
+  newTally,
   type Bucket,
   type EvaluatedRow,
   type FlowKind,
@@ -22,6 +22,7 @@ import {
   type Measure,
   type PlanStatus,
   type StatusBreakdownEntry,
+  type Tally,
 } from "../core";
 import { currentShare } from "../planning";
 import { formatNumber } from "../report";
@@ -238,16 +239,29 @@ export interface TopItem {
   change: { dir: Direction; amount: number } | null;
 }
 
+/** Long-term stock per item name in the measure; adding the rows of a key is its pivot's long-term tally. */
+function longTermByItem(rows: readonly EvaluatedRow[], measure: Measure): Map<string, number> {
+  const tallies = new Map<string, Tally>();
+  for (const r of rows) {
+    if (r.bucketIndex <= 0) continue;
+    let t = tallies.get(r.itemName);
+    if (t === undefined) tallies.set(r.itemName, (t = newTally()));
+    addToTally(t, r);
+  }
+  const out = new Map<string, number>();
+  for (const [name, t] of tallies) out.set(name, tallyValue(t, measure));
+  return out;
+}
+
 export function topItems(
   curRows: readonly EvaluatedRow[],
   cmpRows: readonly EvaluatedRow[] | null,
   measure: Measure,
 ): TopItem[] {
-  const byName = (r: EvaluatedRow) => r.itemName;
-  const cur = pivotByBucket(curRows, byName);
-  const cmp = cmpRows === null ? null : pivotByBucket(cmpRows, byName);
-  const items = cur.rowKeys
-    .map((name) => ({ name, value: tallyValue(longTermTally(cur.cells.get(name)), measure) }))
+  const cur = longTermByItem(curRows, measure);
+  const cmp = cmpRows === null ? null : longTermByItem(cmpRows, measure);
+  const items = [...cur]
+    .map(([name, value]) => ({ name, value }))
     .filter((i) => i.value > 0)
     .sort((a, b) => b.value - a.value || compareKo(a.name, b.name))
     .slice(0, 5);
@@ -255,7 +269,7 @@ export function topItems(
   return items.map(({ name, value }) => {
     let change: TopItem["change"] = null;
     if (cmp !== null) {
-      const d = value - tallyValue(longTermTally(cmp.cells.get(name)), measure);
+      const d = value - (cmp.get(name) ?? 0);
       if (Math.abs(d) >= ZERO) change = { dir: d > 0 ? "up" : "down", amount: Math.abs(d) };
     }
     return { name, value, width: (value / max) * 100, change };
