@@ -56,7 +56,11 @@ function monthRows(i: number): Omit<StockRow, "uid">[] {
     const dd = String(1 + Math.floor(next() * 28)).padStart(2, "0");
     rows.push({
       itemName: `원료-${String(Math.floor(next() * 900)).padStart(4, "0")}`,
-      lot: next() < 0.05 ? `IMP-${n}` : `${yy}${mm}${dd}-${String(n % 997).padStart(3, "0")}`,
+      // The newest of 24 months carries about 5,000 undated Lots for the inspection report.
+      lot:
+        next() < (i === 23 ? 0.25 : 0.05)
+          ? `IMP-${n}`
+          : `${yy}${mm}${dd}-${String(n % 997).padStart(3, "0")}`,
       warehouse: `창고${String(1 + Math.floor(next() * 12)).padStart(2, "0")}`,
       qty: next() < 0.01 ? 0 : Math.round(next() * 500000) / 100,
       src: n + 2,
@@ -242,6 +246,7 @@ async function startUp(): Promise<void> {
     const address = server.httpServer.address();
     if (address === null || typeof address === "string") throw new Error("preview server has no port");
     const samples: { wall: number; cpu: number }[] = [];
+    const checkTab: { wall: number; cpu: number }[] = [];
     for (let run = 0; run < 4; run++) {
       const context = await browser.newContext({ locale: "ko-KR", viewport: { width: 1600, height: 1000 } });
       // The months exceed the browser's local-storage quota, so reads of the stored files are answered
@@ -268,14 +273,54 @@ async function startUp(): Promise<void> {
       const wall = await page.evaluate(() => performance.measure("start", "seeded", "dashboard").duration);
       const { metrics } = await cdp.send("Performance.getMetrics");
       const cpu = (metrics.find((m) => m.name === "ThreadTime")?.value ?? NaN) * 1000;
+      await page
+        .getByRole("navigation", { name: "페이지" })
+        .getByRole("button", { name: /^데이터 관리/ })
+        .click();
+      await page.getByText("월별 데이터").first().waitFor();
+      const before = (await cdp.send("Performance.getMetrics")).metrics;
+      const tabWall = await page.evaluate(
+        () =>
+          new Promise<number>((resolve) => {
+            const tab = [...document.querySelectorAll<HTMLButtonElement>("button")].find((b) =>
+              b.textContent?.startsWith("점검 보고"),
+            );
+            if (!tab) throw new Error("no inspection tab");
+            performance.mark("tab");
+            tab.click();
+            requestAnimationFrame(() =>
+              setTimeout(() => resolve(performance.measure("check", "tab").duration), 0),
+            );
+          }),
+      );
+      const after = (await cdp.send("Performance.getMetrics")).metrics;
+      const tabCpu =
+        ((after.find((m) => m.name === "ThreadTime")?.value ?? NaN) -
+          (before.find((m) => m.name === "ThreadTime")?.value ?? NaN)) *
+        1000;
       // The first run fills the browser's code cache; the figures are of the rest.
-      if (run > 0) samples.push({ wall, cpu });
+      if (run > 0) {
+        samples.push({ wall, cpu });
+        checkTab.push({ wall: tabWall, cpu: tabCpu });
+      }
       await context.close();
     }
     console.log(
       `  (벽시계 중앙값 ${median(samples.map((s) => s.wall)).toFixed(0)} ms, 다른 작업의 부하 포함)`,
     );
-    report("시작부터 대시보드까지 (주 스레드 CPU)", median(samples.map((s) => s.cpu)), 1500);
+    report(
+      "시작부터 대시보드까지 (주 스레드 CPU, 저장본 주입 포함)",
+      median(samples.map((s) => s.cpu)),
+      1500,
+    );
+    console.log(
+      `  (벽시계 중앙값 ${median(checkTab.map((s) => s.wall)).toFixed(0)} ms, 다른 작업의 부하 포함)`,
+    );
+    report(
+      "점검 보고 탭 열기, 점검 약 5,000건 (클릭부터 그리기까지 CPU)",
+      median(checkTab.map((s) => s.cpu)),
+      100,
+    );
   } finally {
     await browser.close();
     await server.close();
