@@ -184,6 +184,11 @@ function models(): void {
     time(9, () => rest(cur, cmp)),
     50,
   );
+  const core = time(9, () => {
+    longTermFlows(pairByLot(cur, cmp));
+    lotActions(cur, cmp, statusAt, settings.buckets, settings.ageMethod, months[11].baseDate);
+  });
+  console.log(`    그중 코어의 Lot 짝짓기·장기 흐름·할 일 Lot          ${core.toFixed(1).padStart(8)} ms`);
 
   const issueRows = cur.slice(0, 5000).map((r) => ({ ...r, lot: `X-${r.uid}`, receivedDate: null }));
   const many = detectIssues(issueRows, null, months[11].baseDate);
