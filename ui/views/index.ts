@@ -1,4 +1,5 @@
 export { StatusPage } from "./StatusPage";
+export { DashboardPage } from "./DashboardPage";
 export { DetailPage } from "./DetailPage";
 export { LotDrawer, type LotTarget } from "./LotDrawer";
 export { particleRo } from "./koParticle";
