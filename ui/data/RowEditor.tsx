@@ -113,11 +113,15 @@ export function RowEditor({ month, uid, onClose }: RowEditorProps) {
           />
         </label>
         <label>
-          Lot <span className="muted">(비우면 LOT없음)</span>
+          <span>
+            Lot <span className="muted">(비우면 LOT없음)</span>
+          </span>
           <input type="text" placeholder="예) 261102001" value={form.lot} onChange={set("lot")} />
         </label>
         <label>
-          수량 <span className="muted">(kg, 업로드 원본 단위)</span>
+          <span>
+            수량 <span className="muted">(kg, 업로드 원본 단위)</span>
+          </span>
           <input type="text" inputMode="decimal" value={form.qty} onChange={set("qty")} />
         </label>
         <label>
