@@ -65,20 +65,32 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-/** Median of `runs` timed calls after two warm-up calls. */
-async function time(runs: number, fn: () => unknown): Promise<number> {
+interface Timing {
+  median: number;
+  /** The least disturbed run: on a shared, busy machine the median also measures the neighbours. */
+  best: number;
+}
+
+function timing(samples: number[]): Timing {
+  return { median: median(samples), best: Math.min(...samples) };
+}
+
+/** `runs` timed calls after two warm-up calls. */
+async function time(runs: number, fn: () => unknown): Promise<Timing> {
   const samples: number[] = [];
   for (let i = 0; i < runs + 2; i++) {
     const start = performance.now();
     await fn();
     if (i >= 2) samples.push(performance.now() - start);
   }
-  return median(samples);
+  return timing(samples);
 }
 
-function report(label: string, ms: number, target: number, extra = ""): void {
-  const mark = ms <= target ? "OK" : "초과";
-  console.log(`${label}: ${ms.toFixed(1)} ms (목표 ${target} ms 이하, ${mark})${extra}`);
+function report(label: string, t: Timing, target: number, extra = ""): void {
+  const mark = t.median <= target ? "OK" : "초과";
+  console.log(
+    `${label}: 중앙값 ${t.median.toFixed(1)} ms, 최소 ${t.best.toFixed(1)} ms (목표 ${target} ms 이하, ${mark})${extra}`,
+  );
 }
 
 async function startedStore(): Promise<{ store: AppStoreCore; bridge: MemoryBridge }> {
@@ -122,7 +134,7 @@ async function keystroke(): Promise<void> {
   report("행 편집기 열기: 품명·창고 추천 목록 (한 번)", open, 100);
   let n = 0;
   const form = { ...EMPTY_FORM, itemName: "원료-0450 가공용", warehouse: "창고05", qty: "1,234.5" };
-  const check = await time(31, () => checkRowForm({ ...form, lot: `2503${n++}` }, rows, "o10", 2));
+  const check = await time(101, () => checkRowForm({ ...form, lot: `2503${n++}` }, rows, "o10", 2));
   report("입력 한 번의 검증 (중복 검사 포함)", check, 16);
 }
 
@@ -144,7 +156,7 @@ async function bulkPlan(): Promise<void> {
   }
   report(
     "선택 5,000행 처리 계획 일괄 지정 + 목록 다시 계산",
-    median(samples.slice(1)),
+    timing(samples.slice(1)),
     200,
     ` · lots.json 쓰기 ${writes}회`,
   );
@@ -162,7 +174,7 @@ async function bulkDelete(): Promise<void> {
   });
   report(`선택 ${uids.length.toLocaleString("ko-KR")}행 삭제: 쓰기 전 작업`, before, 300);
   const oneByOne = await time(1, () => uids.reduce((s, uid) => deleteRowEdit(s, uid), raw));
-  console.log(`  (참고: 행마다 유효 행을 다시 만드는 방식 ${oneByOne.toFixed(0)} ms)`);
+  console.log(`  (참고: 행마다 유효 행을 다시 만드는 방식 ${oneByOne.median.toFixed(0)} ms)`);
   bridge.calls.length = 0;
   await store.deleteRows(MONTH, uids);
   console.log(`  월 파일 쓰기 ${writesOf(bridge, `snapshots/${MONTH}.json`)}회`);
