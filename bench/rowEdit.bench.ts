@@ -173,8 +173,12 @@ async function bulkDelete(): Promise<void> {
     return deleteRowsEdit(raw, uids);
   });
   report(`선택 ${uids.length.toLocaleString("ko-KR")}행 삭제: 쓰기 전 작업`, before, 300);
-  const oneByOne = await time(1, () => uids.reduce((s, uid) => deleteRowEdit(s, uid), raw));
-  console.log(`  (참고: 행마다 유효 행을 다시 만드는 방식 ${oneByOne.median.toFixed(0)} ms)`);
+  // The old way, deriving the effective rows again for every uid, on a tenth of the selection.
+  const tenth = uids.slice(0, uids.length / 10);
+  const oneByOne = await time(1, () => tenth.reduce((s, uid) => deleteRowEdit(s, uid), raw));
+  console.log(
+    `  (참고: 행마다 유효 행을 다시 만드는 방식은 ${tenth.length}행에 ${oneByOne.median.toFixed(0)} ms)`,
+  );
   bridge.calls.length = 0;
   await store.deleteRows(MONTH, uids);
   console.log(`  월 파일 쓰기 ${writesOf(bridge, `snapshots/${MONTH}.json`)}회`);
