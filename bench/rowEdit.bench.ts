@@ -1,5 +1,6 @@
 // Times manual row entry and the detail list's bulk actions on a month of 20,000 lines:
 // `npx tsx bench/rowEdit.bench.ts` (or `make bench`). Figures are medians of warm runs; targets beside them.
+import { cpus, loadavg } from "node:os";
 import {
   DEFAULT_SETTINGS,
   deleteRowEdit,
@@ -185,7 +186,8 @@ async function bulkDelete(): Promise<void> {
 }
 
 console.log(
-  `데이터: 1개월 ${ROWS.toLocaleString("ko-KR")}행, 설정 ${DEFAULT_SETTINGS.statuses.length}개 처리 계획`,
+  `데이터: 1개월 ${ROWS.toLocaleString("ko-KR")}행, 처리 계획 ${DEFAULT_SETTINGS.statuses.length}가지 · ` +
+    `시작 시 부하 평균 ${loadavg()[0].toFixed(1)} (CPU ${cpus().length}개)`,
 );
 await keystroke();
 await bulkPlan();
