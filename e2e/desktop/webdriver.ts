@@ -64,6 +64,21 @@ export class WebDriverSession {
     return this.call<string[]>("GET", "/window/handles");
   }
 
+  /** The text of the open user prompt (alert, confirm); fails with "no such alert" while none is open. */
+  alertText(): Promise<string> {
+    return this.call<string>("GET", "/alert/text");
+  }
+
+  /** Answers the open prompt with OK. */
+  acceptAlert(): Promise<null> {
+    return this.call<null>("POST", "/alert/accept", {});
+  }
+
+  /** Answers the open prompt with Cancel. */
+  dismissAlert(): Promise<null> {
+    return this.call<null>("POST", "/alert/dismiss", {});
+  }
+
   /** PNG of the page, Base64. */
   screenshot(): Promise<string> {
     return this.call<string>("GET", "/screenshot");

@@ -18,6 +18,7 @@ export type {
 export { useStore } from "./store/context";
 export { StoreProvider, type StoreProviderProps } from "./store/StoreProvider";
 export { browserHistory, memoryHistory, type WebHistory } from "./store/navHistory";
+export { duplicateRowMessage } from "./store/rowOps";
 export {
   DataTable,
   DEFAULT_EMPTY_TEXT,

@@ -6,11 +6,14 @@ import {
   LOT_ISSUE_KINDS,
   bucketColor,
   compareKo,
+  deletedRows,
   editStateOf,
+  importedRow,
   monthLabel,
   sortBuckets,
 } from "../core";
-import { moveKeyBefore, type ExportColumn, type ExportRow } from "../report";
+import { RowEditor } from "../data";
+import { TOTAL_ROW_ID, moveKeyBefore, type ExportColumn, type ExportRow } from "../report";
 import {
   GroupFilter,
   MultiSelectFilter,
@@ -24,6 +27,7 @@ import {
   CONTRIB_KEY,
   headerMark,
   listDetail,
+  reasonIdOf,
   sortGuide,
   toggleDirection,
   type DetailInputs,
@@ -40,8 +44,19 @@ import {
   type BucketBasis,
   type DetailFilters,
 } from "./detailPreset";
+import { BulkBar } from "./BulkBar";
+import { DeletedRowsCard } from "./DeletedRowsCard";
+import { EditCell, ReasonCell, StatusCell } from "./DetailCells";
+import {
+  editedTooltip,
+  issuesByUid,
+  selectionTargets,
+  totalLabelWidth,
+  warningTagTitle,
+} from "./detailActions";
 import { particleRo } from "./koParticle";
 import { LotDrawer, type LotTarget } from "./LotDrawer";
+import { useDetailActions } from "./useDetailActions";
 
 export const PAGE_LABELS: Partial<Record<PageId, string>> = {
   dashboard: "대시보드",
@@ -78,6 +93,9 @@ export function DetailPage() {
   const [f, setF] = useState<DetailFilters>(EMPTY_FILTERS);
   const [selection, setSelection] = useState<Set<string>>(new Set());
   const [target, setTarget] = useState<LotTarget | null>(null);
+  // The line in the row editor: a uid, or null for a new line; the editor is closed while this is undefined.
+  const [editing, setEditing] = useState<string | null | undefined>(undefined);
+  const actions = useDetailActions();
   const patch = (p: Partial<DetailFilters>) => setF((old) => ({ ...old, ...p }));
   const sortedBuckets = useMemo(() => sortBuckets(settings.buckets), [settings.buckets]);
   const view: DetailView = settings.detailView === "lot" ? "lot" : "row";
@@ -154,6 +172,14 @@ export function DetailPage() {
   );
   const listing = useMemo(() => listDetail(inputs, f), [inputs, f]);
   const withPrev = listing.withPrev;
+  const targets = useMemo(
+    () => selectionTargets(selection, view, curRows, cmpRows),
+    [selection, view, curRows, cmpRows],
+  );
+  const lineIssues = useMemo(() => issuesByUid(checks), [checks]);
+  const deleted = useMemo(() => (curRaw ? deletedRows(curRaw) : []), [curRaw]);
+  const canEditLines = view === "row" && curMonth !== null;
+  const clearSelection = () => setSelection(new Set());
 
   const names = useMemo(
     () => distinct([...store.curRows, ...(store.cmpRows ?? [])].map((r) => r.itemName)),
@@ -202,9 +228,44 @@ export function DetailPage() {
   const chips = sortGuide(listing.sortColumns, settings.detailSortDesc, f.contrib !== null);
 
   const renderCell = (row: ExportRow, column: ExportColumn): ReactNode | undefined => {
+    if (row.id === TOTAL_ROW_ID) return renderTotalCell(row, column);
     const rec = listing.records.get(row.id);
     const v = row.cells[column.key];
+    const rep = rec?.cur ?? rec?.prev;
     switch (column.key) {
+      case "status":
+        if (!rep) return undefined;
+        return (
+          <StatusCell
+            statuses={settings.statuses}
+            value={rep.status ?? null}
+            onChange={(s) => actions.setLineStatus(rep, s)}
+          />
+        );
+      case "reason":
+        if (!rep) return undefined;
+        return (
+          <ReasonCell
+            reasons={settings.reasons}
+            value={reasonIdOf(settings, lots, rep.lotKey)}
+            onChange={(r) => actions.setLineReason(rep, r)}
+          />
+        );
+      case "edit": {
+        const line = rec?.cur;
+        if (!canEditLines || !line || !("uid" in line)) return "";
+        const state = curRaw ? editStateOf(curRaw, line.uid) : null;
+        const imported = state === "modified" && curRaw ? importedRow(curRaw, line.uid) : null;
+        return (
+          <EditCell
+            state={state}
+            editedTitle={imported ? editedTooltip(imported, store.qtyScale, decimals, unit) : null}
+            warningTitle={warningTagTitle(lineIssues.get(line.uid))}
+            onEdit={() => setEditing(line.uid)}
+            onDelete={() => void actions.deleteLines([line.uid]).then((done) => done && clearSelection())}
+          />
+        );
+      }
       case "itemName":
         return v === "" ? <span className="warn-text">{BLANK_ITEM_LABEL}</span> : undefined;
       case "bucket":
@@ -266,6 +327,17 @@ export function DetailPage() {
       default:
         return undefined;
     }
+  };
+
+  // The count text may run on over the columns without a total instead of being cut off in the first one.
+  const renderTotalCell = (row: ExportRow, column: ExportColumn): ReactNode | undefined => {
+    const columns = listing.table.columns;
+    if (column.key !== columns[0]?.key) return undefined;
+    return (
+      <span className="total-label" style={{ width: totalLabelWidth(columns, row.cells) }}>
+        {row.cells[column.key]}
+      </span>
+    );
   };
 
   const info = f.info;
@@ -428,6 +500,17 @@ export function DetailPage() {
         )}
       </div>
 
+      {selection.size > 0 && (
+        <BulkBar
+          count={selection.size}
+          lots={targets.lots}
+          deletable={view === "row" ? targets.uids : null}
+          actions={actions}
+          onDeleted={clearSelection}
+          onClear={clearSelection}
+        />
+      )}
+
       {f.buckets.length > 0 && withPrev && (
         <p className="muted small" data-testid="basis-note">
           {f.basis === "prev"
@@ -459,17 +542,24 @@ export function DetailPage() {
         onColumnDrop={onColumnDrop}
         renderCell={renderCell}
         controls={
-          <SegmentedControl<DetailView>
-            options={[
-              { value: "row", label: "창고별" },
-              { value: "lot", label: "품명·Lot별" },
-            ]}
-            value={view}
-            onChange={(v) => {
-              setSelection(new Set());
-              void store.saveSettings({ ...settings, detailView: v });
-            }}
-          />
+          <>
+            <SegmentedControl<DetailView>
+              options={[
+                { value: "row", label: "창고별" },
+                { value: "lot", label: "품명·Lot별" },
+              ]}
+              value={view}
+              onChange={(v) => {
+                setSelection(new Set());
+                void store.saveSettings({ ...settings, detailView: v });
+              }}
+            />
+            {canEditLines && (
+              <button type="button" onClick={() => setEditing(null)}>
+                ＋ 행 추가
+              </button>
+            )}
+          </>
         }
         above={
           <div className="sort-guide small" data-testid="sort-guide">
@@ -491,7 +581,19 @@ export function DetailPage() {
           </div>
         }
       />
+      {curMonth !== null && deleted.length > 0 && (
+        <DeletedRowsCard
+          rows={deleted}
+          monthText={monthText}
+          qtyScale={store.qtyScale}
+          decimals={decimals}
+          onRestore={actions.restoreLine}
+        />
+      )}
       {target !== null && <LotDrawer target={target} onClose={() => setTarget(null)} />}
+      {editing !== undefined && curMonth !== null && (
+        <RowEditor month={curMonth} uid={editing} onClose={() => setEditing(undefined)} />
+      )}
     </div>
   );
 }

@@ -206,7 +206,8 @@ export function columnSet(inp: DetailInputs, withPrev: boolean, filters: DetailF
   return { columns, sortColumns, displayed };
 }
 
-function reasonIdOf(settings: Settings, lots: LotRecords, lotKey: string): string | null {
+/** The Lot's reason while the settings still know it. */
+export function reasonIdOf(settings: Settings, lots: LotRecords, lotKey: string): string | null {
   const id = lots[lotKey]?.reason ?? null;
   return id !== null && settings.reasons.some((r) => r.id === id) ? id : null;
 }

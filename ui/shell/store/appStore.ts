@@ -2,9 +2,7 @@ import {
   addRowEdit,
   assignUids,
   DEFAULT_SETTINGS,
-  deleteRowEdit,
   editRowEdit,
-  restoreRowEdit,
   type LotStore,
   type Measure,
   type Settings,
@@ -54,6 +52,7 @@ import {
   setLotStatus,
   undoBulkBatch,
 } from "./lotOps";
+import { deleteRowsEdit, restoreRowChecked } from "./rowOps";
 import { isTabbedPage, memoryHistory, sameNavEntry, type NavEntry, type WebHistory } from "./navHistory";
 
 export const TOAST_MS = 3000;
@@ -369,11 +368,11 @@ export class AppStoreCore implements StoreOperations {
   }
 
   deleteRows(month: string, uids: readonly string[]): Promise<void> {
-    return this.overlay(month, (s) => uids.reduce((acc, uid) => deleteRowEdit(acc, uid), s));
+    return this.overlay(month, (s) => deleteRowsEdit(s, uids));
   }
 
   restoreRow(month: string, uid: string): Promise<void> {
-    return this.overlay(month, (s) => restoreRowEdit(s, uid));
+    return this.overlay(month, (s) => restoreRowChecked(s, uid, this.state.settings.decimals));
   }
 
   // ---------------------------------------------------------------------------------------------
