@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { normalizeItemName } from "../import";
 import { SheetTabs, inspectionCount, useStore } from "../shell";
+import { GroupsTab } from "./GroupsTab";
 import { MonthsTab } from "./MonthsTab";
 
 /** Distinct item names of all stored months that the item-group store does not cover. */
@@ -55,6 +56,7 @@ export function DataPage() {
     <div className="data-page">
       <SheetTabs tabs={tabs} value={tab} onChange={(id: string) => store.setTab("data", id)} />
       {tab === "months" && <MonthsTab />}
+      {tab === "groups" && <GroupsTab />}
     </div>
   );
 }

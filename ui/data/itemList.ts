@@ -87,7 +87,16 @@ export function itemLines(scan: ItemScan, groups: ItemGroupStore, curMonth: stri
   for (const key in groups.items) {
     if (scan.items.has(key)) continue;
     const entry = groups.items[key];
-    lines.push({ key, name: entry.name, g1: entry.g1, g2: entry.g2, first: "", last: "", isNew: false, noData: true });
+    lines.push({
+      key,
+      name: entry.name,
+      g1: entry.g1,
+      g2: entry.g2,
+      first: "",
+      last: "",
+      isNew: false,
+      noData: true,
+    });
   }
   return lines.sort(byGroupThenName);
 }
@@ -108,7 +117,9 @@ export function filterCounts(lines: readonly ItemLine[]): Record<ItemFilter, num
 }
 
 export function filterLabel(filter: ItemFilter, count: number): string {
-  const label = { all: "전체", none: "품목군 미지정", new: "이번 달 새 품명", nodata: "데이터에 없는 품명" }[filter];
+  const label = { all: "전체", none: "품목군 미지정", new: "이번 달 새 품명", nodata: "데이터에 없는 품명" }[
+    filter
+  ];
   return `${label} ${count}`;
 }
 

@@ -25,7 +25,12 @@ describe("sample months", () => {
       qty: 320,
     });
     for (const s of [prev, cur]) {
-      expect(s).toMatchObject({ fileName: "샘플 데이터", hasAmount: false, hasItemCode: true, hasUnit: true });
+      expect(s).toMatchObject({
+        fileName: "샘플 데이터",
+        hasAmount: false,
+        hasItemCode: true,
+        hasUnit: true,
+      });
       expect(s.rowCount).toBe(s.rows.length);
       expect(s.totalQty).toBeCloseTo(
         s.rows.reduce((sum, r) => sum + r.qty, 0),
@@ -48,7 +53,12 @@ describe("sample months", () => {
     const [prev] = makeSampleSnapshots();
     // Draws 0.4757 → 4 Lots; then per Lot: age skew, day, sequence, warehouse, quantity.
     expect(prev.rows.filter((r) => r.itemCode === "RM0001")).toEqual([
-      expect.objectContaining({ itemName: "설탕(백당)", lot: "240819001", warehouse: "외부창고", qty: 1078.1 }),
+      expect.objectContaining({
+        itemName: "설탕(백당)",
+        lot: "240819001",
+        warehouse: "외부창고",
+        qty: 1078.1,
+      }),
       expect.objectContaining({ lot: "251005003", warehouse: "2창고", qty: 1833.2, unit: "kg" }),
       expect.objectContaining({ lot: "240622007", warehouse: "2창고", qty: 1772.4 }),
       expect.objectContaining({ lot: "221211008", warehouse: "2창고", qty: 248.4 }),
