@@ -5,6 +5,9 @@ import { Pill, useStore } from "../shell";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 
+// The file name takes what is left; the actions never wrap or clip.
+const COLUMN_WIDTHS = ["150px", "110px", "auto", "80px", "120px", "80px", "170px", "300px"];
+
 type OpenDialog = { kind: "move" | "baseDate"; meta: SnapshotMeta } | null;
 
 /** The stored months, newest first, with the actions that correct a month without uploading it again. */
@@ -45,6 +48,11 @@ export function MonthList() {
       </p>
       <div className="dt-wrap">
         <table className="dt">
+          <colgroup>
+            {COLUMN_WIDTHS.map((width, i) => (
+              <col key={i} style={{ width }} />
+            ))}
+          </colgroup>
           <thead>
             <tr>
               <th>기준월</th>
