@@ -6,7 +6,7 @@ import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 
 // The file name takes what is left; the actions never wrap or clip.
-const COLUMN_WIDTHS = ["150px", "110px", "auto", "80px", "120px", "80px", "170px", "300px"];
+const COLUMN_WIDTHS = ["210px", "110px", "auto", "70px", "120px", "80px", "200px", "290px"];
 
 type OpenDialog = { kind: "move" | "baseDate"; meta: SnapshotMeta } | null;
 
