@@ -192,8 +192,11 @@ async function main(): Promise<void> {
   const source = backupSource(months);
   const bytes = backupBytes(source);
   line("backup: file size", `${(bytes.length / 1e6).toFixed(1)} MB`, "(about 40 MB)");
+  const toBytes = await time(2, () => backupBytes(source));
+  line("backup: build + compact JSON + UTF-8", sec(toBytes), "(part of the 3 s)");
+  // Node has no engine Base64 encoder for byte arrays, so this is the slower fallback the bridge keeps.
   const build = await time(2, () => bytesToBase64(backupBytes(source)));
-  line("backup: build + JSON + UTF-8 + host encoding", sec(build), "< 3 s to the save dialog");
+  line("backup: … + Base64 for the host (fallback encoder)", sec(build), "< 3 s to the save dialog");
   const backupText = new TextDecoder().decode(bytes);
   const restore = await time(2, () => restoreAll(createMemoryBridge(), parseBackup(backupText), []));
   line("restore: parse + rewrite every data file (memory)", sec(restore), "< 5 s");
