@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { normalizeItemName } from "../import";
 import { SheetTabs, inspectionCount, useStore } from "../shell";
 import { CheckTab } from "./CheckTab";
+import { GroupsTab } from "./GroupsTab";
 import { MonthsTab } from "./MonthsTab";
 
 /** Distinct item names of all stored months that the item-group store does not cover. */
@@ -57,6 +58,7 @@ export function DataPage() {
       <SheetTabs tabs={tabs} value={tab} onChange={(id: string) => store.setTab("data", id)} />
       {tab === "months" && <MonthsTab />}
       {tab === "check" && <CheckTab />}
+      {tab === "groups" && <GroupsTab />}
     </div>
   );
 }

@@ -3,7 +3,11 @@ import { currentMonth, editCount, nowIso } from "../core";
 import { detectDelimiter, splitDelimited, type Grid } from "../import";
 import { errorMessage, fileTimestamp } from "../report";
 import { useStore } from "../shell";
+import { BackupCard } from "./BackupCard";
+import { SAMPLE_QUESTION } from "./monthActions";
+import { MonthList } from "./MonthList";
 import { PasteDialog } from "./PasteDialog";
+import { makeSampleSnapshots } from "./sampleData";
 import { UploadCard } from "./UploadCard";
 import { UploadPreview } from "./UploadPreview";
 import { createUploadClient, type UploadClient } from "./uploadClient";
@@ -213,6 +217,19 @@ export function MonthsTab() {
     }
   };
 
+  const loadSample = async () => {
+    if (store.index.length > 0 && !window.confirm(SAMPLE_QUESTION)) return;
+    try {
+      const [previous, current] = makeSampleSnapshots();
+      // The previous month first, so the current one ends as the viewed month and the previous as its comparison.
+      await store.saveSnapshot(previous);
+      await store.saveSnapshot(current);
+      store.toast("샘플 데이터를 불러왔습니다. 대시보드에서 확인해 보세요.", "ok");
+    } catch (error) {
+      store.toast(`샘플 데이터 불러오기 실패: ${errorMessage(error)}`, "error");
+    }
+  };
+
   return (
     <div className="months-tab">
       {upload === null ? (
@@ -225,6 +242,7 @@ export function MonthsTab() {
           onFile={(file) => void readFile(file)}
           onPaste={() => setPasteOpen(true)}
           onTemplate={() => void saveTemplate()}
+          onSample={() => void loadSample()}
         />
       ) : (
         <UploadPreview
@@ -241,7 +259,8 @@ export function MonthsTab() {
           onSave={() => void save()}
         />
       )}
-      {/* The stored-months list and the backup card follow here. */}
+      <MonthList />
+      <BackupCard />
       {pasteOpen && (
         <PasteDialog
           month={month}

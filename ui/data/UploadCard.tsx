@@ -13,9 +13,20 @@ interface Props {
   onFile: (file: File) => void;
   onPaste: () => void;
   onTemplate: () => void;
+  onSample: () => void;
 }
 
-export function UploadCard({ month, today, stored, reading, onMonth, onFile, onPaste, onTemplate }: Props) {
+export function UploadCard({
+  month,
+  today,
+  stored,
+  reading,
+  onMonth,
+  onFile,
+  onPaste,
+  onTemplate,
+  onSample,
+}: Props) {
   const input = useRef<HTMLInputElement>(null);
   const [over, setOver] = useState(false);
   const tag = monthStateTag(month, stored);
@@ -111,7 +122,10 @@ export function UploadCard({ month, today, stored, reading, onMonth, onFile, onP
         <button type="button" className="link" onClick={onTemplate}>
           업로드 양식 받기
         </button>
-        {/* The sample-data link ("샘플 데이터로 체험하기") belongs here once sample months exist. */}
+        {" · "}
+        <button type="button" className="link" onClick={onSample}>
+          샘플 데이터로 체험하기
+        </button>
       </div>
     </div>
   );

@@ -92,6 +92,11 @@ describe("bytesToBase64", () => {
     const data = bytes(n);
     expect(bytesToBase64(data)).toBe(Buffer.from(data).toString("base64"));
   });
+
+  it("leaves the work to the engine's own encoder where there is one", () => {
+    const data = Object.assign(bytes(4), { toBase64: () => "engine" });
+    expect(bytesToBase64(data)).toBe("engine");
+  });
 });
 
 describe("installProgressHandler", () => {

@@ -2,11 +2,17 @@ import type { HostBridge, HostCommands, HostTransport, InstallProgress } from ".
 
 const SLICE = 32768;
 
-/** Standard Base64 of the bytes; converted in slices so no single call gets a huge argument list. */
+/**
+ * Standard Base64 of the bytes. The engine's own encoder where it has one (a full backup is tens of
+ * megabytes); otherwise converted in slices so no single call gets a huge argument list, passed with `apply`
+ * because spreading a typed array walks its iterator and is several times slower.
+ */
 export function bytesToBase64(bytes: Uint8Array): string {
+  const native = (bytes as Uint8Array & { toBase64?: () => string }).toBase64;
+  if (typeof native === "function") return native.call(bytes);
   const parts: string[] = [];
   for (let start = 0; start < bytes.length; start += SLICE) {
-    parts.push(String.fromCharCode(...bytes.subarray(start, start + SLICE)));
+    parts.push(String.fromCharCode.apply(null, bytes.subarray(start, start + SLICE) as unknown as number[]));
   }
   return btoa(parts.join(""));
 }
