@@ -203,6 +203,8 @@ export class AppStoreCore implements StoreOperations {
     toast: (t, k) => this.toast(t, k),
     setMeasure: (m) => this.setMeasure(m),
     setMode: (m) => this.setMode(m),
+    queueTask: (task) => this.enqueue(() => task(this.state)),
+    whenIdle: () => this.whenIdle(),
   };
 
   private update(patch: Partial<StoreState>): void {
@@ -271,6 +273,15 @@ export class AppStoreCore implements StoreOperations {
       () => undefined,
     );
     return run;
+  }
+
+  /** Settles once no queued task is left; a task queued while waiting is waited for too. */
+  async whenIdle(): Promise<void> {
+    let seen: Promise<void>;
+    do {
+      seen = this.tail;
+      await seen;
+    } while (seen !== this.tail);
   }
 
   /** Writes a file whose failure the store itself reports, as the Lot store does. */
