@@ -4,7 +4,8 @@ import { useUpdateFlow, useUpdateState } from "./UpdateContext";
 export function UpdateBanner() {
   const flow = useUpdateFlow();
   const state = useUpdateState();
-  if (state.phase !== "available" || state.info === null || state.dialog || state.mode !== "update") return null;
+  if (state.phase !== "available" || state.info === null || state.dialog || state.mode !== "update")
+    return null;
   return (
     <div className="update-banner" role="status">
       <span>

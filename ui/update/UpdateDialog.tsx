@@ -70,14 +70,16 @@ function OpenDialog({ info }: { info: UpdateInfo }) {
       <div className="update-dialog">
         <p>
           현재 버전 v{info.currentVersion} → <b>v{info.version}</b>
-          {info.date !== null && info.date !== "" && <span className="muted"> ({info.date.slice(0, 10)})</span>}
+          {info.date !== null && info.date !== "" && (
+            <span className="muted"> ({info.date.slice(0, 10)})</span>
+          )}
         </p>
         {rollback && (
           <ul className="update-explain">
             <li>되돌리기 직전에 데이터(재고·처리 계획·메모·설정)를 자동 백업합니다.</li>
             <li>
-              되돌린 뒤에는 v{info.currentVersion} 업데이트 안내를 띄우지 않습니다. 그다음 새 버전이 나오면 다시
-              안내합니다.
+              되돌린 뒤에는 v{info.currentVersion} 업데이트 안내를 띄우지 않습니다. 그다음 새 버전이 나오면
+              다시 안내합니다.
             </li>
             <li>
               데이터는 그대로 유지됩니다. 문제가 있으면 설정 › 프로그램 업데이트의 ‘업데이트 전 자동 백업’으로

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { errorMessage } from "../report";
-import { useStore } from "../shell";
-import { downloadPageUrl, parseBackup, PREVIEW_VERSION } from "../storage";
+import { APP_VERSION, useStore } from "../shell";
+import { downloadPageUrl, parseBackup } from "../storage";
 import { koreanDateTime } from "./format";
 import { readAutoBackup, type AutoBackup } from "./preUpdateBackup";
 import { useUpdateFlow, useUpdateState } from "./UpdateContext";
@@ -18,7 +18,7 @@ export function UpdateSettingsCard() {
   const { settings } = store;
   const desktop = flow.bridge.kind === "desktop";
   const [backup, setBackup] = useState<AutoBackup | null>(null);
-  const [version, setVersion] = useState(PREVIEW_VERSION);
+  const [version, setVersion] = useState(APP_VERSION);
   const [builtInUrl, setBuiltInUrl] = useState("");
   const [urlField, setUrlField] = useState(settings.updateUrl);
   const [proxyField, setProxyField] = useState(settings.updateProxy);
@@ -174,13 +174,20 @@ export function UpdateSettingsCard() {
               onClick={() => {
                 setUrlField(urlField.trim());
                 setProxyField(proxyField.trim());
-                save({ updateUrl: urlField.trim(), updateProxy: proxyField.trim() }, "업데이트 설정을 저장했습니다.");
+                save(
+                  { updateUrl: urlField.trim(), updateProxy: proxyField.trim() },
+                  "업데이트 설정을 저장했습니다.",
+                );
               }}
             >
               저장
             </button>
             {effectiveUrl !== "" && (
-              <button type="button" className="link" onClick={() => openExternal(downloadPageUrl(effectiveUrl))}>
+              <button
+                type="button"
+                className="link"
+                onClick={() => openExternal(downloadPageUrl(effectiveUrl))}
+              >
                 다운로드 페이지 열기
               </button>
             )}

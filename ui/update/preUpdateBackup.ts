@@ -6,9 +6,15 @@ import type { UpdateMode } from "./updateState";
 export const BEFORE_UPDATE_FILE = "before-update.json";
 
 /** The store members the automatic backup and the steps before an installation use. */
-export type UpdateDataStore = Pick<AppStore, "settings" | "saveSettings" | "queueTask" | "whenIdle" | "bridge">;
+export type UpdateDataStore = Pick<
+  AppStore,
+  "settings" | "saveSettings" | "queueTask" | "whenIdle" | "bridge"
+>;
 
-export function preUpdateNote(mode: UpdateMode, info: Pick<UpdateInfo, "version" | "currentVersion">): string {
+export function preUpdateNote(
+  mode: UpdateMode,
+  info: Pick<UpdateInfo, "version" | "currentVersion">,
+): string {
   const step = mode === "rollback" ? "되돌리기" : "업데이트";
   return `v${info.currentVersion} → v${info.version} ${step} 직전`;
 }

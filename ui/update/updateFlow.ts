@@ -115,7 +115,7 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
     set({ phase: "downloading", downloaded: 0, total: null, error: null });
     // Progress can arrive thousands of times a second: keep the newest and draw it once per frame.
     let latest: { downloaded: number; total: number | null } | null = null;
-    let cancelFrame: (() => void) | null = null;
+    let cancelFrame = null as (() => void) | null;
     const draw = () => {
       cancelFrame = null;
       if (latest === null) return;

@@ -203,7 +203,7 @@ export class AppStoreCore implements StoreOperations {
     toast: (t, k) => this.toast(t, k),
     setMeasure: (m) => this.setMeasure(m),
     setMode: (m) => this.setMode(m),
-    queueTask: (task) => this.enqueue(() => task(this.state)),
+    queueTask: (task) => this.queueTask(task),
     whenIdle: () => this.whenIdle(),
   };
 
@@ -273,6 +273,10 @@ export class AppStoreCore implements StoreOperations {
       () => undefined,
     );
     return run;
+  }
+
+  queueTask<T>(task: (state: StoreState) => Promise<T>): Promise<T> {
+    return this.enqueue(() => task(this.state));
   }
 
   /** Settles once no queued task is left; a task queued while waiting is waited for too. */
