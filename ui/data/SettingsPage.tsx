@@ -124,7 +124,7 @@ function RatioCard({ draft, change }: DraftCardProps) {
         )}
       </div>
       {error !== null && (
-        <div className="warn-box" role="alert">
+        <div className="settings-warn" role="alert">
           {error}
         </div>
       )}

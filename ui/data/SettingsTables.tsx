@@ -121,7 +121,7 @@ export function BucketCard({ draft, change }: DraftCardProps) {
         </tbody>
       </table>
       {error !== null ? (
-        <div className="warn-box" role="alert">
+        <div className="settings-warn" role="alert">
           {error}
         </div>
       ) : (

@@ -32,7 +32,7 @@ export function UpdateErrorNotice({ error, userUrl }: UpdateErrorNoticeProps) {
   };
 
   return (
-    <div className="warn-box update-error" role="alert">
+    <div className="settings-warn update-error" role="alert">
       <div>업데이트 실패: {error}</div>
       {address !== "" && (
         <div>

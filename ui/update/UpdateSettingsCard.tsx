@@ -87,10 +87,10 @@ export function UpdateSettingsCard() {
         </button>
       </div>
 
-      {!desktop && <div className="notice">브라우저 미리보기에서는 업데이트 기능을 사용할 수 없습니다.</div>}
-      {state.phase === "none" && <div className="notice ok">최신 버전을 사용 중입니다.</div>}
+      {!desktop && <div className="update-notice">브라우저 미리보기에서는 업데이트 기능을 사용할 수 없습니다.</div>}
+      {state.phase === "none" && <div className="update-notice ok">최신 버전을 사용 중입니다.</div>}
       {state.phase === "available" && state.mode === "update" && state.info !== null && (
-        <div className="notice ok">
+        <div className="update-notice ok">
           새 버전 v{state.info.version}이(가) 있습니다.{" "}
           <button type="button" className="link" onClick={flow.openUpdateDialog}>
             업데이트 진행
@@ -101,7 +101,7 @@ export function UpdateSettingsCard() {
         <UpdateErrorNotice error={state.error} userUrl={settings.updateUrl} />
       )}
       {settings.skipVersion !== null && (
-        <div className="notice">
+        <div className="update-notice">
           v{settings.skipVersion} 업데이트 안내를 건너뛰는 중입니다 (그다음 새 버전이 나오면 다시 안내).{" "}
           <button type="button" className="link" onClick={() => save({ skipVersion: null })}>
             건너뛰기 해제
