@@ -143,7 +143,7 @@ describe("the settings page in the browser preview", () => {
     const { context, page, errors, questions } = await openPreview(await seededData());
     await openSettings(page);
     const reviewRow = page.getByTestId("status-card").locator("tbody tr").nth(1);
-    expect(await reviewRow.getByRole("textbox").inputValue()).toBe("검토");
+    expect(await page.getByLabel("처리 계획 2 이름").inputValue()).toBe("검토");
     await reviewRow.getByRole("button", { name: "삭제" }).click();
     expect(questions).toEqual([
       "이 처리 계획이 지정된 Lot이 1건 있습니다. 삭제하면 ‘미지정’으로 표시됩니다. 삭제할까요?",
