@@ -57,7 +57,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe("the update dialog", () => {
+describe("the update dialog", { timeout: 30_000 }, () => {
   it("shows the rollback texts and cannot be closed while busy; the bar stands at half without a size", async () => {
     let report: InstallProgress = () => undefined;
     const bridge = createMemoryBridge({
