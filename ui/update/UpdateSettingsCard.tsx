@@ -87,7 +87,9 @@ export function UpdateSettingsCard() {
         </button>
       </div>
 
-      {!desktop && <div className="update-notice">브라우저 미리보기에서는 업데이트 기능을 사용할 수 없습니다.</div>}
+      {!desktop && (
+        <div className="update-notice">브라우저 미리보기에서는 업데이트 기능을 사용할 수 없습니다.</div>
+      )}
       {state.phase === "none" && <div className="update-notice ok">최신 버전을 사용 중입니다.</div>}
       {state.phase === "available" && state.mode === "update" && state.info !== null && (
         <div className="update-notice ok">
