@@ -90,3 +90,4 @@ export {
   type PageInfo,
 } from "./layout/pages";
 export { APP_VERSION } from "./layout/Sidebar";
+export { AppStoreCore, type AppStoreOptions } from "./store/appStore";

@@ -166,6 +166,10 @@ export interface StoreOperations {
   toast(text: string, kind?: ToastKind): void;
   setMeasure(measure: Measure): void;
   setMode(mode: CompareMode): void;
+  /** Runs a task on the write queue after every earlier one; it gets the newest state when it starts. */
+  queueTask<T>(task: (state: StoreState) => Promise<T>): Promise<T>;
+  /** Settles once the write queue is empty, tasks queued while waiting included. */
+  whenIdle(): Promise<void>;
 }
 
 /** The store object every page reads through `useStore`. */

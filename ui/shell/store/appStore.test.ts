@@ -365,6 +365,28 @@ describe("write queue", () => {
       text: expect.stringMatching(/^저장 실패: /),
     });
   });
+  it("whenIdle waits for every queued write, also one queued while waiting", async () => {
+    const bridge = await bridgeWith([month("2025-03")]);
+    const { store, view } = await started(bridge);
+    const control = failWrites(bridge, "settings.json");
+    store.saveSettings({ ...view().settings, decimals: 3 }).catch(() => undefined);
+    let releaseTask = () => {};
+    const queued = store.queueTask(
+      (state) => new Promise<number>((done) => (releaseTask = () => done(state.settings.decimals))),
+    );
+    const lotsWhenIdle = view()
+      .whenIdle()
+      .then(() => bridge.files.get("lots.json") ?? "");
+    await vi.advanceTimersByTimeAsync(0);
+    // Queued while the queue is busy: it too must be done before the queue counts as empty.
+    const late = store.setStatus([lotRow("L1")], "use");
+    releaseTask();
+    await expect(queued).resolves.toBe(3);
+    expect(await lotsWhenIdle).toContain("원료 A␟L1");
+    await late;
+    await expect(store.whenIdle()).resolves.toBeUndefined();
+    control.failing = false;
+  });
 });
 
 describe("restore", () => {

@@ -202,6 +202,8 @@ export class AppStoreCore implements StoreOperations {
     toast: (t, k) => this.toast(t, k),
     setMeasure: (m) => this.setMeasure(m),
     setMode: (m) => this.setMode(m),
+    queueTask: (task) => this.queueTask(task),
+    whenIdle: () => this.whenIdle(),
   };
 
   private update(patch: Partial<StoreState>): void {
@@ -270,6 +272,19 @@ export class AppStoreCore implements StoreOperations {
       () => undefined,
     );
     return run;
+  }
+
+  queueTask<T>(task: (state: StoreState) => Promise<T>): Promise<T> {
+    return this.enqueue(() => task(this.state));
+  }
+
+  /** Settles once no queued task is left; a task queued while waiting is waited for too. */
+  async whenIdle(): Promise<void> {
+    let seen: Promise<void>;
+    do {
+      seen = this.tail;
+      await seen;
+    } while (seen !== this.tail);
   }
 
   /** Writes a file whose failure the store itself reports, as the Lot store does. */
