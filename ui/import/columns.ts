@@ -1,5 +1,5 @@
 import type { StockField } from "../core";
-import type { CellValue, Grid } from "./spreadsheet";
+import type { CellValue, Grid } from "../spreadsheet";
 
 /** Field → 0-based column, −1 when the field has no column. */
 export type ColumnMapping = Record<StockField, number>;

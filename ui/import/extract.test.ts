@@ -9,7 +9,7 @@ import {
   otherSheetNotices,
   parseQuantity,
 } from "./extract";
-import type { Grid } from "./spreadsheet";
+import type { Grid } from "../spreadsheet";
 
 const HEADER = ["품명", "Lot", "창고", "수량"];
 const MAPPING: ColumnMapping = { ...emptyMapping(), itemName: 0, lot: 1, warehouse: 2, qty: 3 };

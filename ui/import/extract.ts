@@ -2,7 +2,7 @@ import { NO_LOT, plainDecimal } from "../core";
 import type { ImportIssue, ImportIssueKind, ImportReport, ImportSource, StockField, StockRow } from "../core";
 import { detectHeader, normalizeHeader, REQUIRED_FIELDS, STOCK_FIELDS, type ColumnMapping } from "./columns";
 import { displayNumber } from "./format";
-import type { Grid } from "./spreadsheet";
+import type { Grid } from "../spreadsheet";
 import { isPlainNumber } from "./text";
 
 export const IMPORT_ISSUE_LABELS: Readonly<Record<ImportIssueKind, string>> = {

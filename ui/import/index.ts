@@ -12,8 +12,8 @@ export {
   sheetFromRows,
   sheetToGrid,
   writeXlsx,
-} from "./spreadsheet";
-export type { CellPos, CellValue, Grid, MergeRange, Workbook, Worksheet, WriteValue } from "./spreadsheet";
+} from "../spreadsheet";
+export type { CellPos, CellValue, Grid, MergeRange, Workbook, Worksheet, WriteValue } from "../spreadsheet";
 
 export {
   COLUMN_ALIASES,

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setClock } from "../core";
 import { dateFromFileName, defaultBaseDate, newPendingUpload } from "./pending";
-import type { Grid } from "./spreadsheet";
+import type { Grid } from "../spreadsheet";
 
 describe("dateFromFileName", () => {
   it.each([

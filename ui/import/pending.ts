@@ -1,6 +1,6 @@
 import { currentMonth, formatDate, isValidDate, monthEndDate, todayDate, type ImportSource } from "../core";
 import { detectHeader, type ColumnMapping } from "./columns";
-import type { Grid } from "./spreadsheet";
+import type { Grid } from "../spreadsheet";
 
 /** An upload read but not yet saved, as the upload preview shows and corrects it. */
 export interface PendingUpload {

@@ -6,7 +6,7 @@ import {
   sheetToGrid,
   type Grid,
   type Workbook,
-} from "./spreadsheet";
+} from "../spreadsheet";
 import { decodeText, detectDelimiter, fixHtmlNumbers, htmlTableText, splitDelimited } from "./text";
 
 export interface StockFileRead {

@@ -8,7 +8,7 @@ import {
   reconciliationTable,
   reconciliationValueText,
 } from "./reconcile";
-import type { Grid } from "./spreadsheet";
+import type { Grid } from "../spreadsheet";
 
 const MAPPING = { ...emptyMapping(), itemName: 0, lot: 1, warehouse: 2, qty: 3 };
 const GRID: Grid = [

@@ -1,5 +1,5 @@
 import type { ImportIssueKind, ImportReport } from "../core";
-import type { ExportTable } from "../report";
+import type { ExportTable } from "../spreadsheet";
 import { displayNumber } from "./format";
 
 export interface ReconciliationLine {

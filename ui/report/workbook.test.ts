@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { readWorkbookBytes, sheetToGrid } from "../import";
+import { readWorkbookBytes, sheetToGrid } from "../spreadsheet";
 import type { ExportTable } from "./exportTypes";
 import { buildSheet, buildWorkbook } from "./workbook";
 

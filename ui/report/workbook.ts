@@ -7,7 +7,7 @@ import {
   sheetFromRows,
   writeXlsx,
   type Worksheet,
-} from "../import";
+} from "../spreadsheet";
 import type { ExportTable } from "./exportTypes";
 import { sanitizeSheetName, sheetLayout } from "./layout";
 

@@ -1,0 +1,18 @@
+export {
+  appendSheet,
+  cellAddress,
+  hasUsedRange,
+  isNumericCell,
+  newWorkbook,
+  readWorkbookBytes,
+  readWorkbookHtml,
+  setColumnWidths,
+  setMerges,
+  setNumberFormat,
+  sheetFromRows,
+  sheetToGrid,
+  writeXlsx,
+} from "./spreadsheet";
+export type { CellPos, CellValue, Grid, MergeRange, Workbook, Worksheet, WriteValue } from "./spreadsheet";
+export type { ExportCellValue, ExportColumn, ExportColumnKind, ExportRow, ExportTable } from "./exportTypes";
+export { TOTAL_ROW_ID } from "./exportTypes";
