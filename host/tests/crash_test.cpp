@@ -71,6 +71,7 @@ TEST(KillLoopTest, AWriteKilledAtAnyMomentLeavesOneWholeContentAndWholeCopies) {
 
   std::unordered_set<std::size_t> every_content;
   std::size_t kills = 0;
+  std::size_t cut_mid_write = 0;
   std::size_t bad_states = 0;
   const std::size_t runs = kills_to_run();
   for (std::size_t run = 0; run < runs; ++run) {
@@ -92,7 +93,8 @@ TEST(KillLoopTest, AWriteKilledAtAnyMomentLeavesOneWholeContentAndWholeCopies) {
     }
     ASSERT_TRUE(store.write("lots.json", a, true)) << "run " << run;
 
-    const pid_t writer = start_writer(home.path(), size_a, size_b, static_cast<int>(run * 7 % 18000));
+    const pid_t writer =
+        start_writer(home.path(), size_a, size_b, static_cast<int>(run * 7 % 18000));
     ASSERT_GT(writer, 0) << "cannot start " << KESTROVA_STORAGE_WRITER;
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
     ::kill(writer, SIGKILL);
@@ -101,6 +103,7 @@ TEST(KillLoopTest, AWriteKilledAtAnyMomentLeavesOneWholeContentAndWholeCopies) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     ++kills;
 
+    cut_mid_write += fs::exists(data / "lots.json.tmp") ? 1 : 0;
     bool bad = false;
     const std::string now = read_bytes(data / "lots.json");
     if (now != a && now != b) {
@@ -109,7 +112,8 @@ TEST(KillLoopTest, AWriteKilledAtAnyMomentLeavesOneWholeContentAndWholeCopies) {
                     << " bytes)";
     }
     std::size_t copies = 0;
-    for (const auto& entry : fs::directory_iterator(data / "backups")) {
+    std::error_code no_copies_yet;
+    for (const auto& entry : fs::directory_iterator(data / "backups", no_copies_yet)) {
       const std::string name = entry.path().filename().string();
       if (!name.ends_with(".bak")) {
         continue;
@@ -126,7 +130,8 @@ TEST(KillLoopTest, AWriteKilledAtAnyMomentLeavesOneWholeContentAndWholeCopies) {
     }
     bad_states += bad ? 1 : 0;
   }
-  std::cout << "kills: " << kills << ", bad states: " << bad_states << std::endl;
+  std::cout << "kills: " << kills << " (" << cut_mid_write
+            << " cut a write short), bad states: " << bad_states << std::endl;
   EXPECT_EQ(bad_states, 0u);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 #include <algorithm>
 #include <array>
@@ -56,11 +57,15 @@ class WriteFaultFixture {
   fs::path backups() const { return data() / "backups"; }
 
   // Writes "next" with the k-th call (from 1) failing; k = 0 fails none and counts the calls.
-  Outcome write_failing_call(std::size_t k, const std::string& error, std::size_t* calls = nullptr) {
+  Outcome write_failing_call(std::size_t k, const std::string& error,
+                             std::vector<std::string>* calls = nullptr) {
     std::size_t seen = 0;
     std::string failed_call;
     files.fault = [&](const std::string& operation,
                       const fs::path& path) -> std::optional<std::string> {
+      if (calls != nullptr) {
+        calls->push_back(operation + " " + path.filename().string());
+      }
       if (++seen != k) {
         return std::nullopt;
       }
@@ -70,9 +75,6 @@ class WriteFaultFixture {
     DataStore store([this] { return home.path(); }, files, clock, errors);
     Status result = store.write("lots.json", "next", true);
     files.fault = nullptr;
-    if (calls != nullptr) {
-      *calls = seen;
-    }
     return {failed_call, result, errors.str()};
   }
 
@@ -95,23 +97,27 @@ class WriteFaultFixture {
 };
 
 TEST(WriteFaultTest, EveryCallOfAWriteFailsOnceWithEveryDiskError) {
-  std::size_t calls = 0;
+  std::vector<std::string> calls;
   {
     WriteFaultFixture dry_run;
     ASSERT_TRUE(dry_run.write_failing_call(0, "", &calls).result);
   }
-  ASSERT_GE(calls, 8u) << "the write should reach every step";
+  // The dated copy runs between resolving the file's folder and creating the temporary file.
+  const auto temporary = std::ranges::find(calls, "write_file:create lots.json.tmp");
+  ASSERT_NE(temporary, calls.end());
+  const std::size_t copy_first = 3;
+  const auto copy_last = static_cast<std::size_t>(temporary - calls.begin());
+  ASSERT_GE(copy_last, copy_first + 5) << "the write should make and prune a dated copy";
 
   std::size_t tried = 0;
-  for (std::size_t k = 1; k <= calls; ++k) {
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
     for (const char* error : kDiskErrors) {
       WriteFaultFixture folder;
       const Outcome outcome = folder.write_failing_call(k, error);
       SCOPED_TRACE("call " + std::to_string(k) + " (" + outcome.failed_call + "): " + error);
       ++tried;
       const std::string now = read_bytes(folder.data() / "lots.json");
-      const bool in_dated_copy = outcome.failed_call.find(".bak") != std::string::npos ||
-                                 outcome.failed_call.ends_with(" backups");
+      const bool in_dated_copy = k >= copy_first && k <= copy_last;
       if (in_dated_copy) {
         // A dated copy that cannot be made never stops the write itself.
         EXPECT_TRUE(outcome.result);
@@ -138,7 +144,7 @@ TEST(WriteFaultTest, EveryCallOfAWriteFailsOnceWithEveryDiskError) {
       EXPECT_EQ(read_bytes(folder.data() / "lots.json"), "again");
     }
   }
-  std::cout << "fault points tried: " << tried << " (" << calls << " calls x "
+  std::cout << "fault points tried: " << tried << " (" << calls.size() << " calls x "
             << kDiskErrors.size() << " errors)" << std::endl;
 }
 

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   const std::string a = kestrova::testing::known_content('A', std::stoul(argv[2]));
   const std::string b = kestrova::testing::known_content('B', std::stoul(argv[3]));
   DayPerWriteClock clock(std::stoi(argv[4]));
-  kestrova::storage::DataStore store([&] { return home; },
-                                     kestrova::storage::system_file_system(), clock, std::cerr);
+  kestrova::storage::DataStore store([&] { return home; }, kestrova::storage::system_file_system(),
+                                     clock, std::cerr);
   for (bool next_is_b = true;; next_is_b = !next_is_b) {
     if (auto written = store.write("lots.json", next_is_b ? b : a, true); !written) {
       std::cerr << written.error() << '\n';
