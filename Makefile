@@ -15,12 +15,13 @@ all: setup $(HOST_BIN)
 setup: $(BUILD)/.apt-stamp node_modules/.install-stamp
 
 $(BUILD)/.apt-stamp: scripts/apt-packages.sh
-	@bash scripts/apt-packages.sh
+	@bash scripts/with-setup-lock.sh bash scripts/apt-packages.sh
 	@mkdir -p $(BUILD) && touch $@
 
+# Checked again under the lock: a target that waited finds the packages another one has just installed.
 node_modules/.install-stamp: package.json package-lock.json
-	@npm ci --no-audit --no-fund --loglevel=error >/dev/null
-	@touch $@
+	@bash scripts/with-setup-lock.sh bash -c '[ $@ -nt package.json ] && [ $@ -nt package-lock.json ] || \
+	  { npm ci --no-audit --no-fund --loglevel=error >/dev/null && touch $@; }'
 
 dist/index.html: node_modules/.install-stamp $(UI_SOURCES)
 	@npx vite build --logLevel error
