@@ -15,7 +15,7 @@ const seconds = Number(process.env.KESTROVA_FUZZ_SECONDS ?? 0);
 const params: fc.Parameters<unknown> =
   seconds > 0
     ? { seed: Date.now(), numRuns: Number.MAX_SAFE_INTEGER, interruptAfterTimeLimit: seconds * 1000 }
-    : { seed: 20261216, numRuns: 200 };
+    : { seed: 20261216, numRuns: Number(process.env.KESTROVA_FUZZ_RUNS ?? 200) };
 const caseTimeout = seconds > 0 ? seconds * 1000 + 60_000 : 120_000;
 
 const FIXTURES = new URL("../import/fixtures/", import.meta.url);

@@ -67,6 +67,13 @@ describe("hostile stock files", () => {
     expect(readFails("broken.xlsx", bytes)).not.toBe("");
   });
 
+  it("refuses a workbook cut short before its directory, on which the library would never return", () => {
+    const whole = zip(smallWorkbook());
+    expect(readFails("cut.xlsx", whole.slice(0, 29))).toBe(
+      "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.",
+    );
+  });
+
   it("never expands entities declared in the markup", () => {
     const bytes = withSheet(smallWorkbook(), (xml) =>
       text(

@@ -28,6 +28,7 @@ export interface StockFileRead {
 
 const DELIMITED = /\.(csv|txt|tsv)$/;
 const NO_TABLE = "표가 없는 HTML 문서입니다.";
+const DAMAGED_ZIP = "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.";
 
 function gridsOf(book: Workbook): { sheetNames: string[]; grids: Record<string, Grid> } {
   const grids: Record<string, Grid> = Object.create(null);
@@ -53,7 +54,10 @@ function isZip(bytes: Uint8Array): boolean {
 // before anything is inflated.
 function refuseZipBomb(bytes: Uint8Array): void {
   if (!isZip(bytes)) return;
-  for (const entry of zipEntrySizes(bytes) ?? []) {
+  // The library can loop forever on an archive cut short before its directory.
+  const entries = zipEntrySizes(bytes);
+  if (entries === null) throw new Error(DAMAGED_ZIP);
+  for (const entry of entries) {
     if (entry.size > MAX_UNZIPPED_BYTES) throw unzippedTooLarge(entry.name);
   }
 }
