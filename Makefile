@@ -7,7 +7,7 @@ UI_SOURCES := $(shell find ui -type f -not -name '*.test.ts' -not -name '*.test.
 HOST_SOURCES := $(shell find host icons -type f 2>/dev/null)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench release clean
+.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench stress release clean
 
 # `make` alone sets up and builds the desktop program.
 all: setup $(HOST_BIN)
@@ -15,12 +15,13 @@ all: setup $(HOST_BIN)
 setup: $(BUILD)/.apt-stamp node_modules/.install-stamp
 
 $(BUILD)/.apt-stamp: scripts/apt-packages.sh
-	@bash scripts/apt-packages.sh
+	@bash scripts/with-setup-lock.sh bash scripts/apt-packages.sh
 	@mkdir -p $(BUILD) && touch $@
 
+# Checked again under the lock: a target that waited finds the packages another one has just installed.
 node_modules/.install-stamp: package.json package-lock.json
-	@npm ci --no-audit --no-fund --loglevel=error >/dev/null
-	@touch $@
+	@bash scripts/with-setup-lock.sh bash -c '[ $@ -nt package.json ] && [ $@ -nt package-lock.json ] || \
+	  { npm ci --no-audit --no-fund --loglevel=error >/dev/null && touch $@; }'
 
 dist/index.html: node_modules/.install-stamp $(UI_SOURCES)
 	@npx vite build --logLevel error
@@ -67,6 +68,12 @@ format: node_modules/.install-stamp
 
 bench: setup dist/index.html
 	@set -e; for b in bench/*.bench.ts; do echo "== $$b"; npx tsx "$$b"; done
+
+# The long forms of the crash, disk-fault and hostile-input checks that `make test` runs briefly.
+stress: setup $(HOST_BIN)
+	@cd $(HOST_BUILD) && KESTROVA_KILLS=10000 ./host_tests --gtest_filter='KillLoop*:WriteFault*' | grep -E '^(kills|fault points)|PASSED|FAILED'
+	@KESTROVA_FUZZ_SECONDS=600 npx vitest run ui/data/hostileInput.test.ts
+	@npx tsx bench/bombs.stress.ts
 
 # Signed release folder: KESTROVA_SIGNING_KEY=<minisign secret key> KESTROVA_RELEASE_URL=<https folder> make release
 release: setup dist/index.html

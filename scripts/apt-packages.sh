@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox xdg-utils
-  chromium fonts-nanum fonts-noto-color-emoji
+  chromium fonts-nanum fonts-noto-color-emoji xclip imagemagick
   minisign tinyproxy python3 openssl
   nodejs npm
 )
@@ -32,5 +32,7 @@ echo "Debian 패키지 설치: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another package installation on the machine holds apt's lock for a while; wait for it instead of failing.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -qq
+"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "util/base64.hpp"
 
 namespace kestrova::config {
@@ -27,6 +31,32 @@ TEST(AppConfigTest, UpdaterKeyIsATwoLineMinisignPublicKeyFile) {
 TEST(AppConfigTest, DefaultUpdateAddressIsAnHttpsManifest) {
   EXPECT_TRUE(default_update_url.starts_with("https://"));
   EXPECT_TRUE(default_update_url.ends_with("/latest.json"));
+}
+
+// Inline scripts, eval and any outside origin would let a text in imported data run code or send
+// data away; only inline styles (set by the interface itself) are allowed.
+TEST(AppConfigTest, ContentSecurityPolicyAllowsNoEvalAndNoOutsideOrigin) {
+  const std::set<std::string> own_sources{"'self'", "'none'", "data:", "blob:"};
+  std::set<std::string> directives;
+  std::istringstream policy{std::string(content_security_policy)};
+  for (std::string directive; std::getline(policy, directive, ';');) {
+    std::istringstream words(directive);
+    std::string name;
+    if (!(words >> name)) {
+      continue;
+    }
+    directives.insert(name);
+    for (std::string source; words >> source;) {
+      if (source == "'unsafe-inline'") {
+        EXPECT_EQ(name, "style-src") << "inline code allowed for " << name;
+      } else {
+        EXPECT_TRUE(own_sources.contains(source)) << name << " allows " << source;
+      }
+    }
+  }
+  for (const char* needed : {"default-src", "script-src", "connect-src", "object-src"}) {
+    EXPECT_TRUE(directives.contains(needed)) << needed << " is missing";
+  }
 }
 
 }  // namespace

@@ -7,7 +7,16 @@ import {
   type Grid,
   type Workbook,
 } from "../spreadsheet";
-import { decodeText, detectDelimiter, fixHtmlNumbers, htmlTableText, splitDelimited } from "./text";
+import { fileTooLarge, MAX_FILE_BYTES, MAX_UNZIPPED_BYTES, unzippedTooLarge } from "./limits";
+import {
+  decodeText,
+  detectDelimiter,
+  fixHtmlNumbers,
+  htmlTableText,
+  isMarkupWithoutTable,
+  splitDelimited,
+} from "./text";
+import { zipEntrySizes } from "./zipEntries";
 
 export interface StockFileRead {
   /** Workbook order. */
@@ -18,6 +27,8 @@ export interface StockFileRead {
 }
 
 const DELIMITED = /\.(csv|txt|tsv)$/;
+const NO_TABLE = "표가 없는 HTML 문서입니다.";
+const DAMAGED_ZIP = "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.";
 
 function gridsOf(book: Workbook): { sheetNames: string[]; grids: Record<string, Grid> } {
   const grids: Record<string, Grid> = Object.create(null);
@@ -35,12 +46,29 @@ function asError(e: unknown): Error {
   return new Error(text || "알 수 없는 오류");
 }
 
+function isZip(bytes: Uint8Array): boolean {
+  return bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04;
+}
+
+// A workbook is a zip archive whose few kilobytes may unzip to gigabytes; the archive's own directory tells
+// before anything is inflated.
+function refuseZipBomb(bytes: Uint8Array): void {
+  if (!isZip(bytes)) return;
+  // The library can loop forever on an archive cut short before its directory.
+  const entries = zipEntrySizes(bytes);
+  if (entries === null) throw new Error(DAMAGED_ZIP);
+  for (const entry of entries) {
+    if (entry.size > MAX_UNZIPPED_BYTES) throw unzippedTooLarge(entry.name);
+  }
+}
+
 /**
  * Reads a stock file into grids per sheet. Fails only with an Error carrying the reader's message, which the
  * upload page shows after "파일을 읽을 수 없습니다: ".
  */
 export function readStockFile(fileName: string, bytes: Uint8Array): StockFileRead {
   if (bytes.length === 0) throw new Error("빈 파일입니다.");
+  if (bytes.length > MAX_FILE_BYTES) throw fileTooLarge(bytes.length);
   try {
     if (DELIMITED.test(fileName.toLowerCase())) {
       const text = decodeText(bytes);
@@ -48,8 +76,10 @@ export function readStockFile(fileName: string, bytes: Uint8Array): StockFileRea
       grids.Sheet1 = splitDelimited(text, detectDelimiter(text));
       return { sheetNames: ["Sheet1"], grids, source: "file" };
     }
+    if (isMarkupWithoutTable(bytes)) throw new Error(NO_TABLE);
     const html = htmlTableText(bytes);
     if (html !== null) return { ...gridsOf(readWorkbookHtml(fixHtmlNumbers(html))), source: "html" };
+    refuseZipBomb(bytes);
     return { ...gridsOf(readWorkbookBytes(bytes)), source: "file" };
   } catch (e) {
     throw asError(e);

@@ -1,3 +1,5 @@
+import { MAX_COLUMNS, MAX_ROWS, tooManyColumns, tooManyRows } from "./limits";
+
 const EUC_KR_NAMES = new Set(["euc-kr", "ks_c_5601-1987", "cp949", "ms949", "x-windows-949"]);
 
 function decodeEucKr(bytes: Uint8Array): string {
@@ -43,6 +45,28 @@ export function htmlTableText(bytes: Uint8Array): string | null {
   const charset = /charset\s*=\s*["']?([a-z0-9_-]+)/.exec(sniff);
   if (charset && EUC_KR_NAMES.has(charset[1])) return decodeEucKr(bytes);
   return decodeText(bytes);
+}
+
+function containsTableTag(bytes: Uint8Array): boolean {
+  const tag = [0x74, 0x61, 0x62, 0x6c, 0x65]; // "table", compared in lower case
+  for (let i = bytes.indexOf(0x3c); i >= 0; i = bytes.indexOf(0x3c, i + 1)) {
+    let k = 0;
+    while (k < tag.length && (bytes[i + 1 + k] | 0x20) === tag[k]) k++;
+    if (k === tag.length) return true;
+  }
+  return false;
+}
+
+/**
+ * True for a web page without any table: no stock list can be in it, and the spreadsheet reader would spend
+ * seconds on deeply nested markup before it says so.
+ */
+export function isMarkupWithoutTable(bytes: Uint8Array): boolean {
+  let head = bytes.subarray(0, SNIFF_BYTES);
+  if (head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf) head = head.subarray(3);
+  const sniff = latin1(head).trimStart().toLowerCase();
+  if (!sniff.startsWith("<") || sniff.startsWith("<?xml") || sniff.includes("<workbook")) return false;
+  return !containsTableTag(bytes);
 }
 
 const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?$/i;
@@ -153,6 +177,7 @@ export function splitDelimited(text: string, delimiter: string): string[][] {
       }
     }
     rows.push(blank ? [] : row);
+    if (rows.length > MAX_ROWS) throw tooManyRows();
     row = [];
   };
 
@@ -180,6 +205,8 @@ export function splitDelimited(text: string, delimiter: string): string[][] {
       continue;
     }
     if (ch === d) {
+      // One line of millions of fields would take the window's memory before anything else fails.
+      if (row.length + 1 >= MAX_COLUMNS) throw tooManyColumns();
       row.push(field);
       field = "";
       i++;

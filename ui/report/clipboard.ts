@@ -10,16 +10,25 @@ function bodyRows(table: ExportTable): ExportRow[] {
   return table.total === undefined ? table.rows : [...table.rows, table.total];
 }
 
+// A spreadsheet turns pasted text that starts like this into a live formula (an item name typed as
+// "=HYPERLINK(...)" elsewhere would become a link); a leading apostrophe keeps it a text there.
+const FORMULA_START = /^[=+\-@\t\r]/;
+
+function tsvText(text: string): string {
+  const flat = text.replace(/[\t\r\n]+/g, " ");
+  return FORMULA_START.test(text) ? `'${flat}` : flat;
+}
+
 function tsvCell(value: ExportCellValue, column: ExportColumn): string {
   if (isEmptyCell(value)) return "";
   if (typeof value === "number") return plainNumber(roundHalfCeil(value, isFraction(column) ? 4 : 6));
-  return value.replace(/[\t\r\n]+/g, " ");
+  return tsvText(value);
 }
 
 /** Tab-separated text with one header line, also for grouped tables, and CRLF between lines. */
 export function tableToTsv(table: ExportTable): string {
   const header = table.columns
-    .map((c) => (c.group !== undefined && c.group !== "" ? `${c.group} ${c.label}` : c.label))
+    .map((c) => tsvText(c.group !== undefined && c.group !== "" ? `${c.group} ${c.label}` : c.label))
     .join("\t");
   const lines = [header];
   for (const row of bodyRows(table)) {

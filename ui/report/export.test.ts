@@ -5,6 +5,8 @@ import { tableToHtml, tableToTsv } from "./clipboard";
 import { sanitizeSheetName, sheetLayout } from "./layout";
 import { compareCells, mergeColumnOrder, moveKeyBefore, sortRowsBy, sortRowsByColumns } from "./sort";
 import { fileTimestamp } from "./naming";
+import { buildWorkbook } from "./workbook";
+import { readWorkbookBytes } from "../import";
 
 describe("formatNumber", () => {
   it.each([
@@ -251,4 +253,45 @@ describe("sorting helpers", () => {
 
 it("fileTimestamp pads every part of the local time", () => {
   expect(fileTimestamp(new Date(2025, 2, 4, 7, 5))).toBe("20250304_0705");
+});
+
+describe("texts that a spreadsheet would take for formulas", () => {
+  const risky: ExportTable = {
+    title: "t",
+    columns: [
+      { key: "name", label: "=품명", kind: "text" },
+      { key: "qty", label: "수량", kind: "number" },
+    ],
+    rows: ['=HYPERLINK("http://x")', "+1", "-5", "@SUM(A1)", "\tA", "\rB", "a=b", "-", "정상"].map(
+      (name, i) => ({ id: String(i), cells: { name, qty: -3 } }),
+    ),
+  };
+
+  it("get a leading apostrophe in the plain text only; negative numbers stay numbers", () => {
+    expect(tableToTsv(risky).split("\r\n")).toEqual([
+      "'=품명\t수량",
+      '\'=HYPERLINK("http://x")\t-3',
+      "'+1\t-3",
+      "'-5\t-3",
+      "'@SUM(A1)\t-3",
+      "' A\t-3",
+      "' B\t-3",
+      "a=b\t-3",
+      "'-\t-3",
+      "정상\t-3",
+    ]);
+  });
+
+  it("stay text cells in the HTML flavour and in the workbook", () => {
+    const html = tableToHtml(risky, 2);
+    expect(html).toContain(
+      `<td style="border:1px solid #d1d5db;mso-number-format:'\\@'">=HYPERLINK(&quot;http://x&quot;)</td>`,
+    );
+    expect(html).not.toContain("'=HYPERLINK");
+    const cells = readWorkbookBytes(buildWorkbook([risky], 2)).Sheets["t"]["!data"] ?? [];
+    expect(cells[1][0]).toMatchObject({ t: "s", v: '=HYPERLINK("http://x")' });
+    expect(cells[1][0].f).toBeUndefined();
+    expect(cells[3][0]).toMatchObject({ t: "s", v: "-5" });
+    expect(cells[3][1]).toMatchObject({ t: "n", v: -3 });
+  });
 });

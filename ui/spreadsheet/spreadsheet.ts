@@ -30,6 +30,8 @@ const READ_OPTIONS: XLSX.ParsingOptions = {
   cellHTML: false,
   cellNF: false,
   cellStyles: false,
+  // Without it the library swallows its own parse errors and a sheet it cannot read comes back empty.
+  WTF: true,
 };
 
 export function readWorkbookBytes(bytes: Uint8Array): Workbook {
@@ -85,14 +87,32 @@ function rawValue(cell: XLSX.CellObject | undefined): CellValue {
 }
 
 /**
+ * A sheet may declare a range far beyond its cells (A1:XFD1048576 around three cells would make a grid of
+ * seventeen billion); the grid ends where the cells end.
+ */
+function shrinkToCells(range: XLSX.Range, dense: XLSX.CellObject[][]): boolean {
+  let lastRow = Math.min(range.e.r, dense.length - 1);
+  while (lastRow >= range.s.r && dense[lastRow] === undefined) lastRow--;
+  let lastColumn = range.s.c;
+  for (let r = range.s.r; r <= lastRow; r++) {
+    const row = dense[r] as XLSX.CellObject[] | undefined;
+    if (row !== undefined) lastColumn = Math.max(lastColumn, row.length - 1);
+  }
+  range.e.r = lastRow;
+  range.e.c = Math.min(range.e.c, lastColumn);
+  return lastRow >= range.s.r && range.e.c >= range.s.c;
+}
+
+/**
  * Raw values, empty cells as empty text, blank rows kept. Rows start at the sheet's first row whatever the
  * used range says, so that grid row r is spreadsheet row r + 1; columns start at the used range.
  */
 export function sheetToGrid(sheet: Worksheet | undefined): Grid {
   if (!sheet || !hasUsedRange(sheet)) return [];
   const range = XLSX.utils.decode_range(sheet["!ref"] as string);
-  const width = range.e.c - range.s.c + 1;
   const dense = (sheet as XLSX.DenseWorkSheet)["!data"];
+  if (dense && !shrinkToCells(range, dense)) return [];
+  const width = range.e.c - range.s.c + 1;
   const grid: Grid = new Array(range.e.r + 1);
   for (let r = 0; r <= range.e.r; r++) {
     if (r < range.s.r) {

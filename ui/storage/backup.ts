@@ -21,6 +21,7 @@ import {
   saveSettings,
   type ReportNotes,
 } from "./dataFiles";
+import { checkBackupDepth, checkBackupSize } from "./backupLimits";
 import { isMonth, isRecord, monthFileName } from "./files";
 import { isRowTuple, tupleToRow, type RowTuple } from "./rows";
 import { monthFileOf, writeIndex, writeMonthFile } from "./snapshots";
@@ -111,6 +112,8 @@ function isBackupMonth(value: unknown): value is Record<string, unknown> & { met
 
 /** Reads a backup file; fails before anything is written when it is not JSON or not a backup of ours. */
 export function parseBackup(text: string): RestoreData {
+  checkBackupSize(text.length);
+  checkBackupDepth(text);
   // A text that is not JSON ends the restore with the parser's own message.
   const data = JSON.parse(text) as unknown;
   if (!isRecord(data) || data.app !== BACKUP_APP || !Array.isArray(data.snapshots)) {

@@ -24,6 +24,7 @@ export {
 } from "./snapshots";
 export type { MonthFile, StoredMonths } from "./snapshots";
 export { buildBackup, NOT_A_BACKUP, parseBackup, restoreAll } from "./backup";
+export { checkBackupSize, MAX_BACKUP_BYTES } from "./backupLimits";
 export type { BackupMonth, BackupRecord, RestoreData } from "./backup";
 export {
   BEFORE_UPDATE_FILE,

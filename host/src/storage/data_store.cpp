@@ -75,12 +75,15 @@ Status DataStore::write(const std::string& name, std::string_view content, bool 
   fs::path temporary = file;
   temporary += ".tmp";
   if (auto failed = files_.write_file(temporary, content)) {
+    // A half-written temporary file would only take disk space that a full disk lacks.
+    (void)files_.remove_file(temporary);
     if (failed->step == WriteStep::create) {
       return failure(name + " 저장 실패: " + failed->error);
     }
     return failure(failed->error);
   }
   if (auto renamed = files_.rename_replace(temporary, file); !renamed) {
+    (void)files_.remove_file(temporary);
     return failure(name + " 저장 실패: " + renamed.error());
   }
   // Until the folder itself is flushed, a power cut can bring back the old file after the
@@ -144,6 +147,32 @@ void DataStore::keep_dated_copy(const std::string& name, const fs::path& file) c
   std::ranges::sort(copies);
   for (std::size_t i = 0; i + kBackupsKept < copies.size(); ++i) {
     (void)files_.remove_file(backups / copies[i]);
+  }
+}
+
+void DataStore::remove_leftovers() const {
+  const fs::path base = user_data_dir_();
+  if (base.empty()) {
+    return;
+  }
+  const fs::path data = base / config::identifier / config::data_folder_name;
+  for (const fs::path& folder : {data, data / "snapshots", data / "backups"}) {
+    if (!files_.exists(folder)) {
+      continue;
+    }
+    auto entries = files_.list_names(folder);
+    if (!entries) {
+      errors_ << "cleanup failed: " << entries.error() << std::endl;
+      continue;
+    }
+    for (const auto& entry : entries.value()) {
+      if (!entry.ends_with(".tmp")) {
+        continue;
+      }
+      if (auto removed = files_.remove_file(folder / entry); !removed) {
+        errors_ << "cleanup failed: " << removed.error() << std::endl;
+      }
+    }
   }
 }
 

@@ -34,6 +34,9 @@ class DataStore {
   Status write(const std::string& name, std::string_view content, bool backup) const;
   // A file that does not exist is not an error.
   Status remove(const std::string& name) const;
+  // Deletes the temporary files of writes that a crash or a power cut cut short; run once at start,
+  // before any write. Problems go to `errors` only.
+  void remove_leftovers() const;
 
  private:
   Result<fs::path> resolve(const std::string& name) const;

@@ -343,6 +343,10 @@ Status GtkPlatform::open_main_window(const WindowSpec& window, const PageSpec& p
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The interface is Korean whatever the system locale: month inputs, number and date formats
+  // follow the page's preferred language.
+  const gchar* const languages[] = {"ko-KR", "ko", nullptr};
+  webkit_web_context_set_preferred_languages(context_, languages);
   webkit_web_context_register_uri_scheme(context_, page_.scheme.c_str(), GtkCallbacks::serve, this,
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
