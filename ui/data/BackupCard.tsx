@@ -1,7 +1,7 @@
 import { useRef, useState } from "react";
 import { errorMessage } from "../report";
 import { useStore } from "../shell";
-import { parseBackup } from "../storage";
+import { checkBackupSize, parseBackup } from "../storage";
 import { backupBytes, backupFileName, canBackup, restoreQuestion } from "./backupFile";
 
 /** Reads a chosen file as text; through a FileReader where the platform's File lacks `text`. */
@@ -37,6 +37,8 @@ export function BackupCard() {
   const restore = async (file: File) => {
     setBusy(true);
     try {
+      // A file far larger than any backup is refused before the window tries to hold it as one text.
+      checkBackupSize(file.size);
       const data = parseBackup(await readText(file));
       if (!window.confirm(restoreQuestion(data))) return;
       await store.restore(data);

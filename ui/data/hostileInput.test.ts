@@ -12,7 +12,7 @@ import type { OpenResult } from "./uploadProtocol";
 import { UploadEngine } from "./uploadEngine";
 
 const seconds = Number(process.env.KESTROVA_FUZZ_SECONDS ?? 0);
-const params: fc.Parameters<unknown> =
+const params: fc.Parameters<never> =
   seconds > 0
     ? { seed: Date.now(), numRuns: Number.MAX_SAFE_INTEGER, interruptAfterTimeLimit: seconds * 1000 }
     : { seed: 20261216, numRuns: Number(process.env.KESTROVA_FUZZ_RUNS ?? 200) };

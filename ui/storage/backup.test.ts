@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DEFAULT_SETTINGS, effectiveRows, setClock, type SnapshotMeta, type StockSnapshot } from "../core";
 import { emptyItemGroups } from "../import";
 import { buildBackup, parseBackup, restoreAll, type BackupRecord, type RestoreData } from "./backup";
+import { checkBackupSize } from "./backupLimits";
 import { createMemoryBridge, type HostBridge, type MemoryBridge } from "./bridge";
 import { EMPTY_NOTES } from "./dataFiles";
 import { lots, metaFor, row, saveMonths, snapshot } from "./fixtures";
@@ -233,5 +234,19 @@ describe("restoreAll", () => {
     }
     const named = JSON.parse(bridge.files.get("snapshots/index.json")!) as SnapshotMeta[];
     for (const entry of named) expect(bridge.files.has(`snapshots/${entry.month}.json`)).toBe(true);
+  });
+});
+
+describe("backup limits", () => {
+  it("refuses a file larger than any backup before it is read, and a deeply nested one before it is parsed", () => {
+    expect(() => checkBackupSize(2 * 1024 ** 3)).toThrow("백업 파일이 너무 큽니다: 2,048 MB (최대 256 MB)");
+    expect(() => checkBackupSize(40 * 1024 ** 2)).not.toThrow();
+    expect(() => parseBackup("[".repeat(100_000) + "]".repeat(100_000))).toThrow(
+      "백업 파일의 구조가 너무 깊습니다 (최대 64단계)",
+    );
+    // Brackets inside texts are data, not structure.
+    expect(() => parseBackup(JSON.stringify({ app: "x", memo: "[".repeat(1000) + '\\"{' }))).toThrow(
+      "Kestrova 백업 파일이 아닙니다.",
+    );
   });
 });
