@@ -153,6 +153,26 @@ describe("flows and movements", () => {
     expect(flow.contributions.increase.map((c) => c.qty)).toEqual([-70, 90]);
   });
 
+  it("keeps the amount signed so the amount flow balances when quantity and amount move apart", () => {
+    const prev = [
+      row({ lot: "UP", qty: 100, bucketIndex: 2, amount: 1000 }),
+      row({ lot: "DOWN", qty: 100, bucketIndex: 1, amount: 500 }),
+      row({ lot: "OLD", qty: 10, bucketIndex: 1, amount: 70 }),
+    ];
+    const cur = [
+      row({ lot: "UP", qty: 120, bucketIndex: 2, amount: 800 }),
+      row({ lot: "DOWN", qty: 60, bucketIndex: 1, amount: 650 }),
+      row({ lot: "NEW", qty: 5, bucketIndex: 3, amount: 40 }),
+    ];
+    const f = longTermFlows(pairByLot(cur, prev));
+    expect(f.increase).toMatchObject({ qty: 20, count: 0, amount: -200 });
+    expect(f.decrease).toMatchObject({ qty: 40, count: 0, amount: -150 });
+    const balance = (m: (t: Tally) => number) =>
+      m(f.prev) + m(f.newIn) + m(f.increase) - m(f.decrease) - m(f.gone) - m(f.cur);
+    expect(balance((t) => t.amount)).toBe(0);
+    expect(balance((t) => t.qty)).toBe(0);
+  });
+
   it.each([1, 2, 3, 4, 5])(
     "balances every bucket and the long-term flow over random months (seed %i)",
     (seed) => {

@@ -346,8 +346,12 @@ export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
     } else if (p && q) {
       const d = q.qty - p.qty;
       if (Math.abs(d) <= QTY_TOLERANCE) continue;
+      // The quantity picks the kind; the amount keeps its sign so the amount cards still add up
+      // when a Lot grows in quantity but falls in amount (or the reverse).
+      const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
+      if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
+      else addPlain(flow.decrease, -d, 0, -amountDelta);
       const kind = d > 0 ? "increase" : "decrease";
-      addPlain(flow[kind], Math.abs(d), 0, Math.abs((q.amount ?? 0) - (p.amount ?? 0)));
       c[kind].push(...lineDifferences(pair));
     }
   }
