@@ -1,34 +1,58 @@
 /**
- * One number per `lotKey` for the whole session, so the same Lot has the same number in every month and
- * tallies, pairings and counts work on integers and typed arrays instead of hashing joined key texts.
+ * Session-wide numbers for Lot keys and row keys: the same Lot (or stock line) has the same number in every
+ * month, so tallies and pairings work on integers and typed arrays instead of hashing joined key texts.
  */
-const idByKey = new Map<string, number>();
-const keyById: string[] = [];
+class KeyNumbers {
+  private readonly idByKey = new Map<string, number>();
+  private readonly keyById: string[] = [];
+  private lastKey: string | undefined;
+  private lastId = -1;
 
-let lastKey: string | undefined;
-let lastId = -1;
+  numberOf(key: string): number {
+    // Rows of one Lot share one key string and often follow each other.
+    if (key === this.lastKey) return this.lastId;
+    let id = this.idByKey.get(key);
+    if (id === undefined) {
+      id = this.keyById.length;
+      this.keyById.push(key);
+      this.idByKey.set(key, id);
+    }
+    this.lastKey = key;
+    this.lastId = id;
+    return id;
+  }
+
+  keyOf(id: number): string {
+    return this.keyById[id];
+  }
+
+  /** One more than the largest number handed out so far. */
+  get limit(): number {
+    return this.keyById.length;
+  }
+}
+
+const lotNumbers = new KeyNumbers();
+const rowNumbers = new KeyNumbers();
 
 export function lotIdOf(lotKey: string): number {
-  // Rows of one Lot share one key string and often follow each other.
-  if (lotKey === lastKey) return lastId;
-  let id = idByKey.get(lotKey);
-  if (id === undefined) {
-    id = keyById.length;
-    keyById.push(lotKey);
-    idByKey.set(lotKey, id);
-  }
-  lastKey = lotKey;
-  lastId = id;
-  return id;
+  return lotNumbers.numberOf(lotKey);
 }
 
 export function lotKeyOfId(id: number): string {
-  return keyById[id];
+  return lotNumbers.keyOf(id);
 }
 
-/** One more than the largest number handed out so far. */
 export function lotIdLimit(): number {
-  return keyById.length;
+  return lotNumbers.limit;
+}
+
+export function rowIdOf(rowKey: string): number {
+  return rowNumbers.numberOf(rowKey);
+}
+
+export function rowIdLimit(): number {
+  return rowNumbers.limit;
 }
 
 const EMPTY = -1;
@@ -89,7 +113,7 @@ export class LotIdSet {
   /** The Lot keys, made only for a caller that needs them. */
   keys(): string[] {
     const out = new Array<string>(this.length);
-    for (let i = 0; i < this.length; i++) out[i] = keyById[this.list[i]];
+    for (let i = 0; i < this.length; i++) out[i] = lotNumbers.keyOf(this.list[i]);
     return out;
   }
 
