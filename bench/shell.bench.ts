@@ -219,31 +219,26 @@ const SWITCH_TARGET_MS = 100;
 
 /** Scrolls the page's last table for 5 s, one step per frame, and counts the frames a 60 Hz screen missed. */
 function scrollLastTable(page: Page): Promise<{ frames: number; dropped: number }> {
-  return page.evaluate(
-    () =>
-      new Promise<{ frames: number; dropped: number }>((resolve) => {
-        const boxes = document.querySelectorAll<HTMLElement>(".dt-wrap");
-        const box = boxes[boxes.length - 1];
-        const interval = 1000 / 60;
-        let frames = 0;
-        let dropped = 0;
-        let start = -1;
-        let last = 0;
-        const step = (now: number) => {
-          if (start < 0) start = now;
-          else {
-            frames++;
-            dropped += Math.max(0, Math.round((now - last) / interval) - 1);
-          }
-          last = now;
-          box.scrollTop += 40;
-          if (box.scrollTop + box.clientHeight >= box.scrollHeight) box.scrollTop = 0;
-          if (now - start < 5000) requestAnimationFrame(step);
-          else resolve({ frames, dropped });
-        };
-        requestAnimationFrame(step);
-      }),
-  );
+  // A string, so the bundler's helpers stay out of the page.
+  return page.evaluate(`new Promise((resolve) => {
+    const boxes = document.querySelectorAll(".dt-wrap");
+    const box = boxes[boxes.length - 1];
+    const interval = 1000 / 60;
+    let frames = 0, dropped = 0, start = -1, last = 0;
+    function step(now) {
+      if (start < 0) start = now;
+      else {
+        frames++;
+        dropped += Math.max(0, Math.round((now - last) / interval) - 1);
+      }
+      last = now;
+      box.scrollTop += 40;
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight) box.scrollTop = 0;
+      if (now - start < 5000) requestAnimationFrame(step);
+      else resolve({ frames, dropped });
+    }
+    requestAnimationFrame(step);
+  })`);
 }
 
 function median(values: number[]): number {
