@@ -215,6 +215,32 @@ const SWITCHES: [string, string, string, string][] = [
   ["측정값 수량↔Lot 수", "button", "Lot 수", "수량"],
 ];
 
+const SWITCH_TARGET_MS = 100;
+
+/** Scrolls the page's last table for 5 s, one step per frame, and counts the frames a 60 Hz screen missed. */
+function scrollLastTable(page: Page): Promise<{ frames: number; dropped: number }> {
+  // A string, so the bundler's helpers stay out of the page.
+  return page.evaluate(`new Promise((resolve) => {
+    const boxes = document.querySelectorAll(".dt-wrap");
+    const box = boxes[boxes.length - 1];
+    const interval = 1000 / 60;
+    let frames = 0, dropped = 0, start = -1, last = 0;
+    function step(now) {
+      if (start < 0) start = now;
+      else {
+        frames++;
+        dropped += Math.max(0, Math.round((now - last) / interval) - 1);
+      }
+      last = now;
+      box.scrollTop += 40;
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight) box.scrollTop = 0;
+      if (now - start < 5000) requestAnimationFrame(step);
+      else resolve({ frames, dropped });
+    }
+    requestAnimationFrame(step);
+  })`);
+}
+
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -257,10 +283,18 @@ async function run(
       times.push(await timed(page, cdp, kind, back));
     }
     // The first pair warms the caches up; the figures are of the rest.
-    console.log(`[${name}] ${label}: ${stats(times.slice(2))} (${times.length - 2}회)`);
+    const cpu = median(times.slice(2).map((t) => t.cpu));
+    const goal = label.startsWith("측정값")
+      ? ""
+      : `   목표 < ${SWITCH_TARGET_MS} ms: ${cpu < SWITCH_TARGET_MS ? "ok" : "SLOW"}`;
+    console.log(`[${name}] ${label}: ${stats(times.slice(2))} (${times.length - 2}회)${goal}`);
   }
-  const rendered = await page.locator(".dt tbody tr").count();
+  const rendered = await page.locator(".dt tbody tr:not(.dt-spacer)").count();
   console.log(`[${name}] 문서 안의 표 본문 행 수: ${rendered}`);
+  if (rendered > 0) {
+    const { frames, dropped } = await scrollLastTable(page);
+    console.log(`[${name}] 마지막 표 5초 스크롤: 프레임 ${frames}개, 놓친 프레임 ${dropped}개 (60fps 기준)`);
+  }
   await context.close();
 }
 

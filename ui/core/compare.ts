@@ -1,5 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
+import { lotIdLimit, lotIdOf, rowIdLimit, rowIdOf } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -178,41 +179,67 @@ function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
   return compareKo(a.warehouse, b.warehouse);
 }
 
-interface LotGroup {
-  cur: EvaluatedRow[];
-  prev: EvaluatedRow[];
+/** Lots of both months by their session-wide numbers, each with its rows of either month. */
+interface LotGroups {
+  keys: string[];
+  cur: EvaluatedRow[][];
+  prev: EvaluatedRow[][];
+  /** Group index by Lot number, −1 where the Lot is in neither month. */
+  groupOf: Int32Array;
 }
 
-/** One pair per Lot of either month, in order of first occurrence, current month first. */
-export function pairByLot(
-  curRows: readonly EvaluatedRow[],
-  prevRows: readonly EvaluatedRow[] | null | undefined,
-): LotPair[] {
-  const groups = new Map<string, LotGroup>();
-  for (const r of curRows) {
-    const g = groups.get(r.lotKey);
-    if (g) g.cur.push(r);
-    else groups.set(r.lotKey, { cur: [r], prev: [] });
-  }
-  if (prevRows)
-    for (const r of prevRows) {
-      const g = groups.get(r.lotKey);
-      if (g) g.prev.push(r);
-      else groups.set(r.lotKey, { cur: [], prev: [r] });
+function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
+  const curIds = lotIds(curRows);
+  const prevIds = lotIds(prevRows);
+  const groupOf = new Int32Array(lotIdLimit()).fill(-1);
+  const keys: string[] = [];
+  const cur: EvaluatedRow[][] = [];
+  const prev: EvaluatedRow[][] = [];
+  for (let i = 0; i < curRows.length; i++) {
+    const r = curRows[i];
+    const g = groupOf[curIds[i]];
+    if (g >= 0) cur[g].push(r);
+    else {
+      groupOf[curIds[i]] = keys.length;
+      keys.push(r.lotKey);
+      cur.push([r]);
+      prev.push([]);
     }
+  }
+  for (let i = 0; i < prevRows.length; i++) {
+    const r = prevRows[i];
+    const g = groupOf[prevIds[i]];
+    if (g >= 0) prev[g].push(r);
+    else {
+      groupOf[prevIds[i]] = keys.length;
+      keys.push(r.lotKey);
+      cur.push([]);
+      prev.push([r]);
+    }
+  }
+  return { keys, cur, prev, groupOf };
+}
 
-  const out = new Array<LotPair>(groups.size);
-  let i = 0;
-  for (const [key, g] of groups) {
-    const cur = mergeLotRows(g.cur);
-    const prev = mergeLotRows(g.prev);
-    const byWarehouse = warehouseBreakdown(g.cur, g.prev);
-    out[i++] = {
-      rowKey: key,
+function lotIds(rows: readonly EvaluatedRow[]): Int32Array {
+  const ids = new Int32Array(rows.length);
+  for (let i = 0; i < rows.length; i++) ids[i] = lotIdOf(rows[i].lotKey);
+  return ids;
+}
+
+function pairsOf(groups: LotGroups): LotPair[] {
+  const out = new Array<LotPair>(groups.keys.length);
+  for (let g = 0; g < out.length; g++) {
+    const curRows = groups.cur[g];
+    const prevRows = groups.prev[g];
+    const cur = mergeLotRows(curRows);
+    const prev = mergeLotRows(prevRows);
+    const byWarehouse = warehouseBreakdown(curRows, prevRows);
+    out[g] = {
+      rowKey: groups.keys[g],
       cur,
       prev,
-      curRows: g.cur,
-      prevRows: g.prev,
+      curRows,
+      prevRows,
       byWarehouse,
       change: lotChangeKind(cur, prev),
       qtyDelta: (cur ? cur.qty : 0) - (prev ? prev.qty : 0),
@@ -222,36 +249,61 @@ export function pairByLot(
   return out;
 }
 
+const NO_ROWS: readonly EvaluatedRow[] = [];
+
+/** One pair per Lot of either month, in order of first occurrence, current month first. */
+export function pairByLot(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[] | null | undefined,
+): LotPair[] {
+  return pairsOf(groupByLot(curRows, prevRows ?? NO_ROWS));
+}
+
 /** One pair per stock line; a line's change kind and transfer are those of its Lot. */
 export function pairByRow(
   curRows: readonly EvaluatedRow[],
   prevRows: readonly EvaluatedRow[] | null | undefined,
 ): RowPair[] {
-  const lotPairs = new Map<string, LotPair>();
-  for (const p of pairByLot(curRows, prevRows)) lotPairs.set(p.rowKey, p);
-  const pairs = new Map<string, { cur: EvaluatedRow | null; prev: EvaluatedRow | null }>();
+  const prev = prevRows ?? NO_ROWS;
+  const groups = groupByLot(curRows, prev);
+  const lotPairs = pairsOf(groups);
+  const pairOf = new Int32Array(rowIdLimit() + curRows.length + prev.length).fill(-1);
+  const curOf: (EvaluatedRow | null)[] = [];
+  const prevOf: (EvaluatedRow | null)[] = [];
   for (const r of curRows) {
-    const p = pairs.get(r.rowKey);
-    if (p) p.cur = r;
-    else pairs.set(r.rowKey, { cur: r, prev: null });
-  }
-  if (prevRows)
-    for (const r of prevRows) {
-      const p = pairs.get(r.rowKey);
-      if (p) p.prev = r;
-      else pairs.set(r.rowKey, { cur: null, prev: r });
+    const id = rowIdOf(r.rowKey);
+    const p = pairOf[id];
+    if (p >= 0) curOf[p] = r;
+    else {
+      pairOf[id] = curOf.length;
+      curOf.push(r);
+      prevOf.push(null);
     }
-  const out: RowPair[] = [];
-  for (const [rowKey, p] of pairs) {
-    const lot = lotPairs.get(((p.cur ?? p.prev) as EvaluatedRow).lotKey) as LotPair;
-    out.push({
-      rowKey,
-      cur: p.cur,
-      prev: p.prev,
+  }
+  for (const r of prev) {
+    const id = rowIdOf(r.rowKey);
+    const p = pairOf[id];
+    if (p >= 0) prevOf[p] = r;
+    else {
+      pairOf[id] = curOf.length;
+      curOf.push(null);
+      prevOf.push(r);
+    }
+  }
+  const out = new Array<RowPair>(curOf.length);
+  for (let p = 0; p < out.length; p++) {
+    const cur = curOf[p];
+    const prevRow = prevOf[p];
+    const any = (cur ?? prevRow) as EvaluatedRow;
+    const lot = lotPairs[groups.groupOf[lotIdOf(any.lotKey)]];
+    out[p] = {
+      rowKey: any.rowKey,
+      cur,
+      prev: prevRow,
       change: lot.change,
-      qtyDelta: (p.cur ? p.cur.qty : 0) - (p.prev ? p.prev.qty : 0),
+      qtyDelta: (cur ? cur.qty : 0) - (prevRow ? prevRow.qty : 0),
       transferQty: lot.transferQty,
-    });
+    };
   }
   return out;
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { row } from "./fixtures";
+import { evaluateRows } from "./ageing";
+import { randomMonths, row } from "./fixtures";
 import {
   addToTally,
   countLots,
@@ -10,9 +11,10 @@ import {
   pivotByBucket,
   statusBreakdown,
   tallyByBucket,
+  tallyLotKeys,
   tallyValue,
 } from "./tally";
-import { DEFAULT_STATUSES } from "./settings";
+import { DEFAULT_SETTINGS, DEFAULT_STATUSES } from "./settings";
 import type { EvaluatedRow, Tally } from "./types";
 
 const plain = (t: Tally | undefined) => t && { qty: t.qty, count: t.count, amount: t.amount };
@@ -102,6 +104,91 @@ describe("pivotByBucket", () => {
     );
     expect(longTermTally(p.cells.get("원료A"))).toEqual(newTally());
     expect(longTermTally(undefined)).toEqual(newTally());
+  });
+});
+
+describe("distinct Lots across warehouses, months and tallies", () => {
+  const lt = (over: Partial<EvaluatedRow>) => row({ bucketIndex: 2, ...over });
+  const marchA = lt({ lot: "L1", warehouse: "A" });
+  const marchB = lt({ lot: "L1", warehouse: "B" });
+  const marchOther = lt({ lot: "L2", warehouse: "A", bucketIndex: 1 });
+  // Built apart from March's rows, as a second month is: same Lot, different key strings.
+  const april = lt({ lot: " L1 ".trim(), warehouse: "A" });
+
+  it.each([
+    [
+      "one Lot in two warehouses, whole month",
+      () => pivotByBucket([marchA, marchB], (r) => r.itemName).grand,
+      1,
+    ],
+    [
+      "one Lot in two warehouses, per warehouse",
+      () => pivotByBucket([marchA, marchB], (r) => r.warehouse).colTotals.get(2),
+      1,
+    ],
+    [
+      "one Lot in two months, totals merged",
+      () => {
+        const t = newTally();
+        mergeTally(t, pivotByBucket([marchA, marchOther], (r) => r.warehouse).grand);
+        mergeTally(t, pivotByBucket([april], (r) => r.warehouse).grand);
+        return t;
+      },
+      2,
+    ],
+    [
+      "one Lot in two bucket cells of a line, long-term merged",
+      () =>
+        longTermTally(
+          pivotByBucket(
+            [marchA, lt({ lot: "L1", warehouse: "B", bucketIndex: 1 })],
+            (r) => r.itemName,
+          ).cells.get("원료A"),
+        ),
+      1,
+    ],
+    [
+      "Lots merged with a tally of plain lines",
+      () => {
+        const t = pivotByBucket([marchA, marchOther], (r) => r.itemName).grand;
+        mergeTally(t, { qty: 0, count: 3, amount: 0 });
+        mergeTally(t, pivotByBucket([marchB], (r) => r.itemName).grand);
+        return t;
+      },
+      5,
+    ],
+  ])("%s", (_label, tally, count) => {
+    expect(tally()?.count).toBe(count);
+  });
+
+  it("names the Lots behind a figure on demand", () => {
+    const t = pivotByBucket([marchA, marchB, marchOther], (r) => r.warehouse).rowTotals.get("A") as Tally;
+    expect(tallyLotKeys(t).sort()).toEqual([marchA.lotKey, marchOther.lotKey]);
+    expect(tallyLotKeys(newTally())).toEqual([]);
+  });
+
+  it("counts every tally of random months as a set of key texts would", () => {
+    const months = randomMonths(7, 300);
+    const lots = {};
+    const rows = [
+      ...evaluateRows({ rows: months.prev, baseDate: "2025-02-28" }, DEFAULT_SETTINGS, lots),
+      ...evaluateRows({ rows: months.cur, baseDate: "2025-03-31" }, DEFAULT_SETTINGS, lots),
+    ];
+    const distinct = (keep: (r: EvaluatedRow) => boolean) =>
+      new Set(rows.filter(keep).map((r) => r.lotKey)).size;
+    for (const keyOf of [(r: EvaluatedRow) => r.warehouse, (r: EvaluatedRow) => r.itemName.trim()]) {
+      const p = pivotByBucket(rows, keyOf);
+      expect(p.grand.count).toBe(distinct(() => true));
+      for (const [b, t] of p.colTotals) expect(t.count).toBe(distinct((r) => r.bucketIndex === b));
+      for (const key of p.rowKeys) {
+        expect(p.rowTotals.get(key)?.count).toBe(distinct((r) => keyOf(r) === key));
+        for (const [b, t] of p.cells.get(key) ?? [])
+          expect(t.count).toBe(distinct((r) => keyOf(r) === key && r.bucketIndex === b));
+        expect(longTermTally(p.cells.get(key)).count).toBe(
+          distinct((r) => keyOf(r) === key && r.bucketIndex > 0),
+        );
+      }
+    }
   });
 });
 

@@ -1,3 +1,4 @@
+import { LotIdSet, lotIdLimit, lotIdOf } from "./lotIds";
 import { NONE_ID, NO_STATUS_LABEL } from "./settings";
 import type {
   EvaluatedRow,
@@ -20,10 +21,8 @@ export function addToTally(tally: Tally, row: TallyRow, sign: 1 | -1 = 1): void 
   tally.amount += sign * (row.amount ?? 0);
   const key = row.lotKey;
   if (key !== undefined && sign > 0) {
-    let lots = tally.lots;
-    if (lots === undefined) lots = tally.lots = new Set();
-    lots.add(key);
-    tally.count = lots.size;
+    const lots = (tally.lots ??= new LotIdSet());
+    if (lots.add(lotIdOf(key))) tally.count++;
   } else {
     tally.count += sign;
   }
@@ -32,19 +31,27 @@ export function addToTally(tally: Tally, row: TallyRow, sign: 1 | -1 = 1): void 
 export function mergeTally(target: Tally, source: Tally): void {
   target.qty += source.qty;
   target.amount += source.amount;
-  if (source.lots) {
-    let lots = target.lots;
-    if (lots === undefined) lots = target.lots = new Set();
-    for (const k of source.lots) lots.add(k);
-    target.count = lots.size;
-  } else {
+  const from = source.lots;
+  if (from === undefined) {
     target.count += source.count;
+    return;
   }
+  // Lines counted without a Lot key stay in the count beside the distinct Lots.
+  target.count += source.count - from.size;
+  const lots = (target.lots ??= new LotIdSet());
+  from.forEach((id) => {
+    if (lots.add(id)) target.count++;
+  });
+}
+
+/** The `lotKey`s of the distinct Lots behind a tally's count. */
+export function tallyLotKeys(tally: Tally): string[] {
+  return tally.lots ? tally.lots.keys() : [];
 }
 
 export function countLots(rows: readonly { lotKey?: string }[]): number {
-  const seen = new Set<string>();
-  for (const r of rows) if (r.lotKey !== undefined) seen.add(r.lotKey);
+  const seen = new LotIdSet();
+  for (const r of rows) if (r.lotKey !== undefined) seen.add(lotIdOf(r.lotKey));
   return seen.size;
 }
 
@@ -65,57 +72,83 @@ export function compareKo(a: string, b: string): number {
 interface PivotLine {
   /** Tallies by bucket index + 1, so that bucket −1 sits at 0. */
   cells: (Tally | undefined)[];
+  /** Each cell's number in the pivot's list of tallies. */
+  cellNumbers: number[];
   total: Tally;
+  totalNumber: number;
 }
 
-/** `addToTally` with sign +1, for the pivot's inner loop. */
-function addRow(t: Tally, qty: number, amount: number, key: string | undefined): void {
-  t.qty += qty;
-  t.amount += amount;
-  if (key === undefined) t.count++;
-  else {
-    let lots = t.lots;
-    if (lots === undefined) lots = t.lots = new Set();
-    lots.add(key);
-    t.count = lots.size;
-  }
-}
-
-/** Rows by key against buckets; every total is built from rows so that each counts its own distinct Lots. */
+/**
+ * Rows by key against buckets; every total is built from rows so that each counts its own distinct Lots.
+ * Sums run in row order; distinct Lots are counted afterwards (see `countDistinctLots`).
+ */
 export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
   rows: readonly R[],
   keyOf: (row: R) => string,
 ): Pivot {
+  const n = rows.length;
   const lines = new Map<string, PivotLine>();
   const cols: (Tally | undefined)[] = [];
+  const colNumbers: number[] = [];
   const grand = newTally();
+  const tallies: Tally[] = [grand];
+  // Per keyed row: its Lot number and the numbers of its cell, line-total and column tallies.
+  const lotOf = new Int32Array(n).fill(-1);
+  const owners = [new Int32Array(n), new Int32Array(n), new Int32Array(n)];
+  const [cellOf, lineOf, colOf] = owners;
   let lastKey: string | undefined;
   let line: PivotLine | undefined;
+  let keyed = false;
 
-  for (let i = 0; i < rows.length; i++) {
+  for (let i = 0; i < n; i++) {
     const row = rows[i];
     const key = keyOf(row);
     if (key !== lastKey || line === undefined) {
       line = lines.get(key);
       if (line === undefined) {
-        line = { cells: [], total: newTally() };
+        const total = newTally();
+        line = { cells: [], cellNumbers: [], total, totalNumber: tallies.push(total) - 1 };
         lines.set(key, line);
       }
       lastKey = key;
     }
     const slot = row.bucketIndex + 1;
     let cell = line.cells[slot];
-    if (cell === undefined) cell = line.cells[slot] = newTally();
+    if (cell === undefined) {
+      cell = line.cells[slot] = newTally();
+      line.cellNumbers[slot] = tallies.push(cell) - 1;
+    }
     let col = cols[slot];
-    if (col === undefined) col = cols[slot] = newTally();
+    if (col === undefined) {
+      col = cols[slot] = newTally();
+      colNumbers[slot] = tallies.push(col) - 1;
+    }
+    const total = line.total;
     const qty = row.qty ?? 0;
     const amount = row.amount ?? 0;
+    cell.qty += qty;
+    cell.amount += amount;
+    total.qty += qty;
+    total.amount += amount;
+    col.qty += qty;
+    col.amount += amount;
+    grand.qty += qty;
+    grand.amount += amount;
     const lotKey = row.lotKey;
-    addRow(cell, qty, amount, lotKey);
-    addRow(line.total, qty, amount, lotKey);
-    addRow(col, qty, amount, lotKey);
-    addRow(grand, qty, amount, lotKey);
+    if (lotKey === undefined) {
+      cell.count++;
+      total.count++;
+      col.count++;
+      grand.count++;
+    } else {
+      lotOf[i] = lotIdOf(lotKey);
+      cellOf[i] = line.cellNumbers[slot];
+      lineOf[i] = line.totalNumber;
+      colOf[i] = colNumbers[slot];
+      keyed = true;
+    }
   }
+  if (keyed) countDistinctLots(tallies, lotOf, owners);
 
   const rowKeys = [...lines.keys()].sort(compareKo);
   const cells = new Map<string, Map<number, Tally>>();
@@ -126,6 +159,61 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
     rowTotals.set(k, l.total);
   }
   return { rowKeys, cells, rowTotals, colTotals: bySlot(cols), grand, hasUnknown: cols[0] !== undefined };
+}
+
+/**
+ * Adds each tally's distinct Lots to its count and gives it their numbers. The rows are visited grouped by
+ * Lot number, so a tally meets all rows of one Lot in a row: it counts the Lot when its stamp is not yet
+ * that Lot's number. Tally 0 (the grand total) takes every keyed row; `owners` name the others per row.
+ */
+function countDistinctLots(tallies: Tally[], lotOf: Int32Array, owners: Int32Array[]): void {
+  const order = rowsByLot(lotOf);
+  const stamp = new Int32Array(tallies.length).fill(-1);
+  const counts = new Int32Array(tallies.length);
+  const visit = (mark: (t: number, lot: number) => void) => {
+    stamp.fill(-1);
+    for (let k = 0; k < order.length; k++) {
+      const i = order[k];
+      const lot = lotOf[i];
+      if (stamp[0] !== lot) mark(0, lot);
+      for (let o = 0; o < owners.length; o++) {
+        const t = owners[o][i];
+        if (stamp[t] !== lot) mark(t, lot);
+      }
+    }
+  };
+  visit((t, lot) => {
+    stamp[t] = lot;
+    counts[t]++;
+  });
+  const lists = new Array<Int32Array>(tallies.length);
+  for (let t = 0; t < tallies.length; t++) lists[t] = new Int32Array(counts[t]);
+  const filled = new Int32Array(tallies.length);
+  visit((t, lot) => {
+    stamp[t] = lot;
+    lists[t][filled[t]++] = lot;
+  });
+  for (let t = 0; t < tallies.length; t++) {
+    if (counts[t] === 0) continue;
+    tallies[t].count += counts[t];
+    tallies[t].lots = new LotIdSet(lists[t]);
+  }
+}
+
+/** Indexes of the rows with a Lot number (not −1), ordered by that number (a counting sort). */
+function rowsByLot(lotOf: Int32Array): Int32Array {
+  const limit = lotIdLimit();
+  const next = new Int32Array(limit + 1);
+  let keyed = 0;
+  for (let i = 0; i < lotOf.length; i++)
+    if (lotOf[i] >= 0) {
+      next[lotOf[i] + 1]++;
+      keyed++;
+    }
+  for (let id = 0; id < limit; id++) next[id + 1] += next[id];
+  const order = new Int32Array(keyed);
+  for (let i = 0; i < lotOf.length; i++) if (lotOf[i] >= 0) order[next[lotOf[i]]++] = i;
+  return order;
 }
 
 function bySlot(slots: (Tally | undefined)[]): Map<number, Tally> {

@@ -1,5 +1,6 @@
 // Shared records of the stock domain. Everything here maps one to one onto JSON, except the derived
 // analysis results (tallies, pivots, pairs), which hold Sets and Maps and are never stored.
+import type { LotIdSet } from "./lotIds";
 
 // ---------------------------------------------------------------------------------------------
 // Settings
@@ -243,7 +244,8 @@ export interface Tally {
   /** Distinct Lots added, or lines when rows carry no `lotKey`. */
   count: number;
   amount: number;
-  lots?: Set<string>;
+  /** The distinct Lots behind `count`, by their session-wide numbers; read them through `tallyLotKeys`. */
+  lots?: LotIdSet;
 }
 
 /** What a tally reads from a row. */

@@ -93,6 +93,8 @@ export type TabState = Record<"change" | "plan" | "data", string>;
 /** The held state; everything else the store offers is derived from it. */
 export interface StoreState {
   ready: boolean;
+  /** The first screen's months are in; the other stored months are still being read. */
+  monthsLoading: boolean;
   loadError: string | null;
   settings: Settings;
   index: SnapshotMeta[];

@@ -216,38 +216,42 @@ export function LotDrawer({ target, onClose }: Props) {
         </ul>
       )}
       <h4>월별 재고 추이</h4>
-      <table className="plain-table compact" data-testid="lot-trend">
-        <thead>
-          <tr>
-            <th>기준월</th>
-            <th>재고기간</th>
-            <th>구간</th>
-            <th>수량</th>
-            <th>창고</th>
-          </tr>
-        </thead>
-        <tbody>
-          {trend.map((t) =>
-            t.qty === 0 ? (
-              <tr key={t.month} style={{ color: "#9ca3af" }}>
-                <td>{monthLabel(t.month)}</td>
-                <td />
-                <td />
-                <td>없음</td>
-                <td>{t.warehouses}</td>
-              </tr>
-            ) : (
-              <tr key={t.month}>
-                <td>{monthLabel(t.month)}</td>
-                <td>{t.months === null ? "-" : `${t.months}개월`}</td>
-                <td>{t.bucket === null ? "" : bucketName(sorted, t.bucket)}</td>
-                <td className="num">{qty(t.qty * store.qtyScale)}</td>
-                <td>{t.warehouses}</td>
-              </tr>
-            ),
-          )}
-        </tbody>
-      </table>
+      {store.monthsLoading ? (
+        <p className="muted">다른 달 데이터를 읽는 중입니다…</p>
+      ) : (
+        <table className="plain-table compact" data-testid="lot-trend">
+          <thead>
+            <tr>
+              <th>기준월</th>
+              <th>재고기간</th>
+              <th>구간</th>
+              <th>수량</th>
+              <th>창고</th>
+            </tr>
+          </thead>
+          <tbody>
+            {trend.map((t) =>
+              t.qty === 0 ? (
+                <tr key={t.month} style={{ color: "#9ca3af" }}>
+                  <td>{monthLabel(t.month)}</td>
+                  <td />
+                  <td />
+                  <td>없음</td>
+                  <td>{t.warehouses}</td>
+                </tr>
+              ) : (
+                <tr key={t.month}>
+                  <td>{monthLabel(t.month)}</td>
+                  <td>{t.months === null ? "-" : `${t.months}개월`}</td>
+                  <td>{t.bucket === null ? "" : bucketName(sorted, t.bucket)}</td>
+                  <td className="num">{qty(t.qty * store.qtyScale)}</td>
+                  <td>{t.warehouses}</td>
+                </tr>
+              ),
+            )}
+          </tbody>
+        </table>
+      )}
       <h4>입고일 직접 지정</h4>
       <p className="muted small">
         Lot 번호 앞 6자리로 입고일을 알 수 없거나 실제 입고일과 다를 때 지정합니다. (비우면 Lot 번호 기준)

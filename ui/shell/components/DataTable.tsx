@@ -1,4 +1,5 @@
 import { memo, useState, type DragEvent, type ReactNode } from "react";
+import { useRowWindow } from "./useRowWindow";
 import {
   formatCell,
   formatNumber,
@@ -154,6 +155,14 @@ const TableRow = memo(function TableRow(props: RowProps) {
   );
 });
 
+function SpacerRow(props: { height: number; colSpan: number }) {
+  return (
+    <tr className="dt-spacer" aria-hidden="true" style={{ height: props.height }}>
+      <td colSpan={props.colSpan} />
+    </tr>
+  );
+}
+
 export function DataTable(props: DataTableProps) {
   const {
     table,
@@ -287,7 +296,15 @@ export function DataTable(props: DataTableProps) {
     );
   }
 
-  const visible = rows.length > shown ? rows.slice(0, shown) : rows;
+  const listed = Math.min(rows.length, shown);
+  // Only the rows in view are mounted; spacer rows stand in for the others so the scroll bar and the
+  // keyboard behave as with all rows. Sorting, totals, copy and export always see every row.
+  const { start, end, before, after, setBox, onScroll } = useRowWindow(
+    listed,
+    "tbody tr:not(.dt-spacer)",
+    "thead",
+  );
+  const visible = rows.slice(start, end);
   const rowProps = {
     columns,
     decimals,
@@ -300,7 +317,12 @@ export function DataTable(props: DataTableProps) {
   };
 
   return (
-    <div className="dt-wrap" style={{ maxHeight: props.maxHeight ?? "calc(100vh - 260px)" }}>
+    <div
+      className="dt-wrap"
+      ref={setBox}
+      onScroll={onScroll}
+      style={{ maxHeight: props.maxHeight ?? "calc(100vh - 260px)" }}
+    >
       <table className="dt">
         <colgroup>
           {selectable && <col className="dt-check-col" />}
@@ -310,6 +332,7 @@ export function DataTable(props: DataTableProps) {
         </colgroup>
         <thead>{header}</thead>
         <tbody>
+          {before > 0 && <SpacerRow height={before} colSpan={colSpan} />}
           {visible.map((row) => (
             <TableRow
               key={row.id}
@@ -319,6 +342,7 @@ export function DataTable(props: DataTableProps) {
               {...rowProps}
             />
           ))}
+          {after > 0 && <SpacerRow height={after} colSpan={colSpan} />}
           {rows.length === 0 && (
             <tr className="dt-empty">
               <td colSpan={colSpan}>{emptyText}</td>

@@ -94,6 +94,47 @@ describe("start-up", () => {
     expect(view().cmpMonth).toBe("2025-01");
   });
 
+  it("shows the first screen from the current and comparison months, then reads the rest", async () => {
+    const bridge = await bridgeWith([month("2025-01"), month("2025-02"), month("2025-03"), month("2025-04")]);
+    const store = new AppStoreCore({ bridge, history: memoryHistory() });
+    let firstScreen: { months: string[]; reads: string[]; loading: boolean } | null = null;
+    store.subscribe(() => {
+      const v = store.getSnapshot();
+      if (v.ready && firstScreen === null) {
+        const reads = bridge.calls.filter((c) => c.op === "read" && c.name.startsWith("snapshots/2"));
+        firstScreen = {
+          months: Object.keys(v.snapshots).sort(),
+          reads: reads.map((c) => c.name).sort(),
+          loading: v.monthsLoading,
+        };
+      }
+    });
+    await store.load();
+    expect(firstScreen).toEqual({
+      months: ["2025-03", "2025-04"],
+      reads: ["snapshots/2025-03.json", "snapshots/2025-04.json"],
+      loading: true,
+    });
+    expect(Object.keys(store.getSnapshot().snapshots).sort()).toEqual([
+      "2025-01",
+      "2025-02",
+      "2025-03",
+      "2025-04",
+    ]);
+    expect(store.getSnapshot().monthsLoading).toBe(false);
+  });
+
+  it("drops a month whose file is missing, whether it is read first or later", async () => {
+    for (const missing of ["2025-01", "2025-03"]) {
+      const bridge = await bridgeWith([month("2025-01"), month("2025-02"), month("2025-03")]);
+      bridge.files.delete(`snapshots/${missing}.json`);
+      const { view } = await started(bridge);
+      expect(view().index.map((e) => e.month)).not.toContain(missing);
+      expect(view().index).toHaveLength(2);
+      expect(view().monthsLoading).toBe(false);
+    }
+  });
+
   it("a damaged file stops the load with its message and leaves the state initial", async () => {
     const bridge = await bridgeWith([month("2025-01")], { "settings.json": "{broken" });
     const { view } = await started(bridge);

@@ -15,11 +15,6 @@ import {
   deleteSnapshot as deleteMonthFile,
   EMPTY_NOTES,
   emptyLotStore,
-  loadAllSnapshots,
-  loadItemGroups,
-  loadLots,
-  loadReportNotes,
-  loadSettings,
   restoreAll,
   saveItemGroups as writeItemGroups,
   saveLots,
@@ -44,6 +39,14 @@ import type {
 } from "../types";
 import { createDeriver } from "./derive";
 import {
+  afterPaint,
+  defaultCmpMonth,
+  loadEverything,
+  loadFirstScreen,
+  loadPendingMonths,
+  type LoadedData,
+} from "./startup";
+import {
   addLotMemo,
   applyBulkLines,
   deleteLotHistory,
@@ -61,6 +64,7 @@ export const ERROR_TOAST_MS = 6000;
 export function initialState(): StoreState {
   return {
     ready: false,
+    monthsLoading: false,
     loadError: null,
     settings: DEFAULT_SETTINGS as Settings,
     index: [],
@@ -83,36 +87,8 @@ export function initialState(): StoreState {
 }
 
 /** The latest month of the index that is earlier than `month`. */
-export function defaultCmpMonth(index: readonly SnapshotMeta[], month: string | null): string | null {
-  if (month === null) return null;
-  let best: string | null = null;
-  for (const entry of index)
-    if (entry.month < month && (best === null || entry.month > best)) best = entry.month;
-  return best;
-}
-
 export function missingMonth(month: string): Error {
   return new Error(`${month} 데이터가 없습니다.`);
-}
-
-interface LoadedData {
-  settings: Settings;
-  lots: LotStore;
-  itemGroups: ItemGroupStore;
-  reportNotes: ReportNotes;
-  index: SnapshotMeta[];
-  rawSnapshots: Record<string, StockSnapshot>;
-}
-
-async function loadEverything(bridge: HostBridge): Promise<LoadedData> {
-  const [settings, lots, months, itemGroups, reportNotes] = await Promise.all([
-    loadSettings(bridge),
-    loadLots(bridge),
-    loadAllSnapshots(bridge),
-    loadItemGroups(bridge),
-    loadReportNotes(bridge),
-  ]);
-  return { settings, lots, itemGroups, reportNotes, index: months.index, rawSnapshots: months.snapshots };
 }
 
 function monthsFrom(data: Pick<LoadedData, "index">) {
@@ -233,21 +209,50 @@ export class AppStoreCore implements StoreOperations {
   // ---------------------------------------------------------------------------------------------
   // Start-up and shutdown
 
-  /** Reads every data file once; later calls return at once. */
+  /**
+   * Reads the files of the first screen, shows it, then reads the other months in the background; later
+   * calls return at once.
+   */
   async load(): Promise<void> {
     if (this.loadStarted) return;
     this.loadStarted = true;
+    let pending: SnapshotMeta[];
     try {
-      const data = await loadEverything(this.bridge);
+      const { pending: rest, ...data } = await loadFirstScreen(this.bridge);
+      pending = rest;
       const months = monthsFrom(data);
       this.update({
         ...data,
         ...months,
         page: months.curMonth === null ? "data" : this.state.page,
         ready: true,
+        monthsLoading: pending.length > 0,
       });
     } catch (error) {
       this.update({ loadError: errorMessage(error), ready: true });
+      return;
+    }
+    if (pending.length === 0) return;
+    await afterPaint();
+    await this.loadRestOfMonths(pending);
+  }
+
+  private async loadRestOfMonths(pending: SnapshotMeta[]): Promise<void> {
+    try {
+      const { snapshots, missing } = await loadPendingMonths(this.bridge, pending);
+      // Months saved or removed meanwhile keep what the user did.
+      const listed = new Set(this.state.index.map((e) => e.month));
+      const rawSnapshots = { ...this.state.rawSnapshots };
+      for (const [month, snapshot] of Object.entries(snapshots))
+        if (listed.has(month) && !(month in rawSnapshots)) rawSnapshots[month] = snapshot;
+      const gone = new Set(missing);
+      this.update({
+        rawSnapshots,
+        index: this.state.index.filter((e) => !gone.has(e.month) || e.month in rawSnapshots),
+        monthsLoading: false,
+      });
+    } catch (error) {
+      this.update({ loadError: errorMessage(error), monthsLoading: false });
     }
   }
 
