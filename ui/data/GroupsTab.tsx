@@ -144,6 +144,9 @@ export function GroupsTab() {
       saveFile: (name, bytes, filter, ext) => store.bridge.saveFile(name, bytes, filter, ext),
     });
 
+  // A list built from part of the months would show names as missing that are only not read yet.
+  if (store.monthsLoading) return <p className="muted">다른 달 데이터를 읽는 중입니다…</p>;
+
   return (
     <div className="groups-tab">
       <div className="groups-toolbar">

@@ -33,7 +33,8 @@ function CardBody({ title, value, children }: { title: ReactNode; value: ReactNo
 interface Props {
   figures: HeadlineFigures;
   display: MeasureDisplay;
-  series: readonly RatioPoint[];
+  /** Null while the other months are still being read. */
+  series: readonly RatioPoint[] | null;
   target: number | null;
   onLongTerm: () => void;
   onSetTarget: () => void;
@@ -70,7 +71,11 @@ export function DashboardFigures({ figures, display, series, target, onLongTerm,
           value={
             <span className="dash-ratio">
               <span data-testid="dash-ratio">{oneDecimal(figures.ratioNow)}%</span>
-              <Sparkline series={series} target={target} />
+              {series === null ? (
+                <span className="muted">추이 읽는 중…</span>
+              ) : (
+                <Sparkline series={series} target={target} />
+              )}
             </span>
           }
         >

@@ -22,17 +22,21 @@ export function DashboardPage() {
   const sortedBuckets = useMemo(() => sortBuckets(settings.buckets), [settings.buckets]);
 
   const figures = useMemo(() => headlineFigures(curRows, cmpRows, measure), [curRows, cmpRows, measure]);
+  // The trend needs every month of the last year; until they are read it waits rather than draws a part.
   const series = useMemo(
     () =>
-      ratioSeriesOf({
-        index: store.index,
-        curMonth,
-        snapshots: store.snapshots,
-        buckets: settings.buckets,
-        ageMethod: settings.ageMethod,
-        lots: store.lots.meta,
-      }),
+      store.monthsLoading
+        ? null
+        : ratioSeriesOf({
+            index: store.index,
+            curMonth,
+            snapshots: store.snapshots,
+            buckets: settings.buckets,
+            ageMethod: settings.ageMethod,
+            lots: store.lots.meta,
+          }),
     [
+      store.monthsLoading,
       ratioSeriesOf,
       store.index,
       curMonth,
