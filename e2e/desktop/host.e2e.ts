@@ -1,4 +1,6 @@
 import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
@@ -41,6 +43,11 @@ describe("the desktop program", () => {
     expect(await app.session.execute("return Object.keys(window.__KESTROVA__).sort();")).toEqual([
       "channel",
       "invoke",
+    ]);
+    // Korean whatever the machine's locale, so month inputs and number formats read as a Korean user's do.
+    expect(await app.session.execute("return [navigator.language, navigator.languages[0]];")).toEqual([
+      "ko-KR",
+      "ko-KR",
     ]);
   });
 
@@ -139,6 +146,49 @@ describe("the desktop program", () => {
     expect(await app.session.url()).toBe(START_URL);
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(await programWindows()).toHaveLength(1);
+  });
+});
+
+describe("pages from elsewhere", () => {
+  let app: DesktopApp;
+  let server: Server;
+  let requests = 0;
+  let address = "";
+
+  beforeAll(async () => {
+    server = createServer((request, response) => {
+      requests++;
+      if (request.url === "/redirect") {
+        response.writeHead(302, { location: "/page" }).end();
+        return;
+      }
+      response.writeHead(200, { "content-type": "text/html" });
+      response.end("<script>window.__KESTROVA__?.invoke('storage_remove', { name: 'lots.json' })</script>");
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    address = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    app = await launchDesktop();
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    app?.user.remove();
+    server?.close();
+  });
+
+  it("never load, by a link in imported data, a new window, a frame or a redirect, and reach no command", async () => {
+    await app.invoke("storage_write", { name: "lots.json", content: "{}", backup: false });
+    await app.session.execute(`
+      const link = document.createElement("a");
+      link.href = "${address}/page"; link.textContent = "link in data"; document.body.append(link); link.click();
+      window.open("${address}/page");
+      const frame = document.createElement("iframe"); frame.src = "${address}/page"; document.body.append(frame);
+      location.href = "${address}/redirect";`);
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    expect(requests).toBe(0);
+    expect(await app.session.url()).toBe(START_URL);
+    expect(await app.session.windowHandles()).toHaveLength(1);
+    expect(await app.invoke("storage_read", { name: "lots.json" })).toEqual({ value: "{}" });
   });
 });
 

@@ -9,8 +9,8 @@ import { TableCard } from "./TableCard";
 import { ROW_MARGIN } from "./useRowWindow";
 
 const exported: ExportTable[][] = [];
-vi.mock("../../report", async (original) => ({
-  ...(await original<typeof import("../../report")>()),
+vi.mock("../../report/actions", async (original) => ({
+  ...(await original<typeof import("../../report/actions")>()),
   exportWorkbookAction: async (tables: ExportTable[]) => void exported.push(tables),
 }));
 
