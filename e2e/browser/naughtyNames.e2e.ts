@@ -91,6 +91,7 @@ describe("naughty texts as stock data", () => {
 
   it("open in the detail list and the Lot panel, take a naughty memo, and export unchanged", async () => {
     await page.getByRole("button", { name: "세부 리스트" }).first().click();
+    await page.getByPlaceholder("품명 / 품번 / Lot / 메모 검색").fill("onerror");
     const row = page.locator(".detail-page table tbody tr", { hasText: XSS }).first();
     await row.click();
     const memo = page.getByPlaceholder("예) 품질팀 재검사 요청 (11/5), 다음 생산에 우선 사용 예정");
@@ -98,6 +99,7 @@ describe("naughty texts as stock data", () => {
     await page.getByRole("button", { name: "메모 저장" }).click();
     await poll(() => page.getByText(XSS + " \u202E메모").count()).toBeGreaterThan(0);
     await page.keyboard.press("Escape");
+    await page.getByPlaceholder("품명 / 품번 / Lot / 메모 검색").fill("");
 
     const [download] = await Promise.all([
       page.waitForEvent("download"),
