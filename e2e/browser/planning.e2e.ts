@@ -116,7 +116,7 @@ const pills = () => page.locator(".plan-bulk .bulk-pills .pill").allInnerTexts()
 describe("the plan page in the browser preview", () => {
   it("opens exactly the Lots behind a legend chip and a no-change cell", async () => {
     await nav("처리 계획").click();
-    await page.locator('.plan-chip[data-status="__none__"]').click();
+    await page.locator('.plan-page .plan-chip[data-status="__none__"]').click();
     expect(await detailLots()).toEqual(["230401-03"]);
 
     await nav("처리 계획").click();
@@ -169,7 +169,7 @@ describe("the plan page in the browser preview", () => {
     expect(await nav("처리 계획").locator(".badge").count()).toBe(0);
 
     await tab("현황").click();
-    await page.locator('.plan-chip[data-status="scrap"]').click();
+    await page.locator('.plan-page .plan-chip[data-status="scrap"]').click();
     expect(await detailLots()).toEqual(["230105-01", "230105-01", "230401-03"]);
     await page.locator(".detail-page table tbody tr", { hasText: "230401-03" }).first().click();
     await poll(() => page.locator(".drawer ul.history").innerText()).toContain(
