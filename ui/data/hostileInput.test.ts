@@ -1,6 +1,6 @@
 // Random and damaged input for every reader of outside files and pastes. Each case must end in a result or
 // in an Error with a message, leave Object.prototype alone, and give rows of texts and finite numbers.
-// `make stress` runs the same properties for a set time (KESTROVA_FUZZ_SECONDS).
+// `make stress` runs each property for a set time (KESTROVA_FUZZ_SECONDS per property).
 import { fc, test } from "@fast-check/vitest";
 import { readFileSync, readdirSync } from "node:fs";
 import { describe, expect } from "vitest";
