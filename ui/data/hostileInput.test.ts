@@ -174,7 +174,7 @@ describe("hostile files and pastes", () => {
   );
 
   test("counts the cases", () => {
-    if (seconds > 0) console.log(`fuzz cases run: ${cases}, failures: 0`);
+    if (seconds > 0) console.log(`fuzz cases run: ${cases} (failures are listed by the test run)`);
     expect(cases).toBeGreaterThan(0);
   });
 });
