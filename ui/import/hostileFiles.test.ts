@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { appendSheet, newWorkbook, sheetFromRows, writeXlsx } from "../spreadsheet";
 import { MAX_COLUMNS, MAX_FILE_BYTES } from "./limits";
@@ -72,6 +73,14 @@ describe("hostile stock files", () => {
     expect(readFails("cut.xlsx", whole.slice(0, 29))).toBe(
       "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.",
     );
+  });
+
+  it("reads an old binary workbook whose document properties claim a billion entries", () => {
+    // Found by fuzzing: one byte of the summary-information stream made the library loop until memory ran out.
+    const bytes = new Uint8Array(readFileSync(new URL("./fixtures/stock.xls", import.meta.url)));
+    bytes[6903] = 104;
+    const read = readStockFile("stock.xls", bytes);
+    expect(read.sheetNames.length).toBeGreaterThan(0);
   });
 
   it("never expands entities declared in the markup", () => {

@@ -35,7 +35,45 @@ const READ_OPTIONS: XLSX.ParsingOptions = {
 };
 
 export function readWorkbookBytes(bytes: Uint8Array): Workbook {
-  return XLSX.read(bytes, { ...READ_OPTIONS, type: "array" });
+  return XLSX.read(withoutDamagedProperties(bytes), { ...READ_OPTIONS, type: "array" });
+}
+
+const COMPOUND_FILE = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
+const PROPERTY_STREAMS = ["\u0005SummaryInformation", "\u0005DocumentSummaryInformation"];
+
+/** True when every section of a property-set stream holds the properties it counts. */
+function propertySetFits(content: Uint8Array): boolean {
+  if (content.length < 28) return false;
+  const view = new DataView(content.buffer, content.byteOffset, content.byteLength);
+  const sets = view.getUint32(24, true);
+  if (28 + sets * 20 > content.length) return false;
+  for (let k = 0; k < sets; k++) {
+    const at = view.getUint32(28 + k * 20 + 16, true);
+    if (at + 8 > content.length) return false;
+    const size = view.getUint32(at, true);
+    const count = view.getUint32(at + 4, true);
+    if (size > content.length - at || 8 + count * 8 > size) return false;
+  }
+  return true;
+}
+
+/**
+ * An old binary workbook carries document properties that the library always parses; a damaged property
+ * count there makes it loop until memory runs out. The properties are never used, so a workbook whose property
+ * sets do not fit their streams is read without them.
+ */
+function withoutDamagedProperties(bytes: Uint8Array): Uint8Array {
+  if (COMPOUND_FILE.some((b, i) => bytes[i] !== b)) return bytes;
+  const container = XLSX.CFB.read(bytes, { type: "array" });
+  let damaged = false;
+  for (const name of PROPERTY_STREAMS) {
+    const entry = XLSX.CFB.find(container, name) as { content?: ArrayLike<number> } | null;
+    if (entry?.content && !propertySetFits(Uint8Array.from(entry.content))) {
+      XLSX.CFB.utils.cfb_del(container, name);
+      damaged = true;
+    }
+  }
+  return damaged ? new Uint8Array(XLSX.CFB.write(container, { type: "array" }) as ArrayLike<number>) : bytes;
 }
 
 /**
