@@ -15,3 +15,7 @@ scope.onmessage = (event: MessageEvent<UploadEnvelope>) => {
   }
   scope.postMessage(reply);
 };
+
+// Tells the client that the worker runs: a crash after this (a file that exhausts the worker's memory) is then
+// reported, instead of the same file being read again on the window's thread.
+scope.postMessage({ id: 0, ok: true, value: null } satisfies UploadReply);

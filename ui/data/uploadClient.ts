@@ -26,7 +26,7 @@ export function workerPort(worker: Worker): UploadPort {
       worker.onmessage = (event: MessageEvent<UploadReply>) => handler(event.data);
       worker.onerror = (event) => {
         event.preventDefault();
-        handler({ id: -1, ok: false, message: event.message || "worker failed" });
+        handler({ id: -1, ok: false, message: event.message || "읽기 작업이 비정상 종료되었습니다." });
       };
     },
     close: () => worker.terminate(),
@@ -81,8 +81,9 @@ export class UploadClient {
   private answered = false;
 
   /**
-   * `fallback` gives the engine on this thread, used when the worker fails before it ever answered
-   * (a web view that cannot start module workers); the waiting requests are then sent there.
+   * `fallback` gives the engine on this thread, used when the worker fails before it ever answered, even
+   * with its ready message (a web view that cannot start module workers); the waiting requests are then sent
+   * there.
    */
   constructor(
     port: UploadPort,

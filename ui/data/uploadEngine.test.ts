@@ -161,6 +161,21 @@ describe("UploadClient", () => {
     });
   });
 
+  it("reports a crash after the worker said it runs instead of reading the file again on this thread", async () => {
+    let reply: (r: UploadReply) => void = () => undefined;
+    const port: UploadPort = { post: () => undefined, onReply: (h) => (reply = h), close: () => undefined };
+    let fellBack = false;
+    const client = new UploadClient(port, () => {
+      fellBack = true;
+      return inlinePort();
+    });
+    reply({ id: 0, ok: true, value: null });
+    const opening = client.openFile("bomb.xlsx", new ArrayBuffer(8), "2025-03");
+    reply({ id: -1, ok: false, message: "Out of memory" });
+    await expect(opening).rejects.toThrow("Out of memory");
+    expect(fellBack).toBe(false);
+  });
+
   it("fails every waiting request when the worker crashes", async () => {
     let reply: (r: UploadReply) => void = () => undefined;
     const port: UploadPort = { post: () => undefined, onReply: (h) => (reply = h), close: () => undefined };

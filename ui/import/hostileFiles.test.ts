@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { appendSheet, newWorkbook, sheetFromRows, writeXlsx } from "../spreadsheet";
+import { appendSheet, cellAddress, newWorkbook, sheetFromRows, writeXlsx } from "../spreadsheet";
 import { MAX_COLUMNS, MAX_FILE_BYTES } from "./limits";
 import { readStockFile } from "./read";
 import { splitDelimited } from "./text";
@@ -81,6 +81,39 @@ describe("hostile stock files", () => {
     bytes[6903] = 104;
     const read = readStockFile("stock.xls", bytes);
     expect(read.sheetNames.length).toBeGreaterThan(0);
+  });
+
+  it("refuses a grid that one far-out cell would blow up to billions of cells", () => {
+    const far = cellAddress(2999, 9999);
+    const bytes = withSheet(smallWorkbook(), (xml) =>
+      text(
+        xml
+          .replace(/<dimension ref="[^"]*"\/>/, `<dimension ref="A1:${far}"/>`)
+          .replace("</sheetData>", `<row r="3000"><c r="${far}"><v>1</v></c></row></sheetData>`),
+      ),
+    );
+    expect(readFails("far.xlsx", bytes)).toBe(
+      "시트가 너무 큽니다: 재고 (3,000행 × 10,000열, 최대 20,000,000칸)",
+    );
+  });
+
+  it("refuses an old binary workbook whose damaged cell addresses pass the column limit", () => {
+    // Found by fuzzing: a cut and bit-flipped copy of the fixture put 80 cells across 51,461 columns.
+    const bytes = new Uint8Array(readFileSync(new URL("./fixtures/stock.xls", import.meta.url))).slice(
+      0,
+      8168,
+    );
+    const flips = [
+      [4304, 201],
+      [6337, 91],
+      [4558, 163],
+      [3266, 170],
+      [1392, 98],
+      [7697, 229],
+      [7817, 125],
+    ];
+    for (const [at, mask] of flips) bytes[at] ^= mask;
+    expect(readFails("stock.xls", bytes)).toBe("열이 너무 많습니다 (최대 16,384열)");
   });
 
   it("never expands entities declared in the markup", () => {

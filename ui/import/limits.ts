@@ -9,6 +9,11 @@ export const MAX_UNZIPPED_BYTES = 256 * 1024 * 1024;
 /** A spreadsheet itself holds no more rows and columns than these. */
 export const MAX_ROWS = 1_048_576;
 export const MAX_COLUMNS = 16_384;
+/**
+ * A grid holds every cell between a sheet's first and last cells, so one stray cell far out (or a damaged
+ * cell address) can ask for billions. 200,000 lines of 100 columns fit; the grid then stays around 200 MB.
+ */
+export const MAX_GRID_CELLS = 20_000_000;
 
 const MB = 1024 * 1024;
 
@@ -32,4 +37,18 @@ export function tooManyRows(): Error {
 
 export function tooManyColumns(): Error {
   return new Error(`열이 너무 많습니다 (최대 ${MAX_COLUMNS.toLocaleString("en-US")}열)`);
+}
+
+export function sheetTooLarge(sheet: string, rows: number, columns: number): Error {
+  const size = `${rows.toLocaleString("en-US")}행 × ${columns.toLocaleString("en-US")}열`;
+  return new Error(
+    `시트가 너무 큽니다: ${sheet} (${size}, 최대 ${MAX_GRID_CELLS.toLocaleString("en-US")}칸)`,
+  );
+}
+
+/** Refuses a sheet whose grid would pass a limit; the row and column limits speak first. */
+export function checkGridSize(sheet: string, rows: number, columns: number): void {
+  if (rows > MAX_ROWS) throw tooManyRows();
+  if (columns > MAX_COLUMNS) throw tooManyColumns();
+  if (rows * columns > MAX_GRID_CELLS) throw sheetTooLarge(sheet, rows, columns);
 }

@@ -1,13 +1,15 @@
 import { cellText } from "./extract";
 import {
+  gridSize,
   hasUsedRange,
   readWorkbookBytes,
   readWorkbookHtml,
   sheetToGrid,
   type Grid,
   type Workbook,
+  type Worksheet,
 } from "../spreadsheet";
-import { fileTooLarge, MAX_FILE_BYTES, MAX_UNZIPPED_BYTES, unzippedTooLarge } from "./limits";
+import { checkGridSize, fileTooLarge, MAX_FILE_BYTES, MAX_UNZIPPED_BYTES, unzippedTooLarge } from "./limits";
 import {
   decodeText,
   detectDelimiter,
@@ -30,13 +32,17 @@ const DELIMITED = /\.(csv|txt|tsv)$/;
 const NO_TABLE = "표가 없는 HTML 문서입니다.";
 const DAMAGED_ZIP = "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.";
 
+function checkedGrid(name: string, sheet: Worksheet | undefined): Grid {
+  if (!hasUsedRange(sheet)) return [];
+  const { rows, columns } = gridSize(sheet);
+  checkGridSize(name, rows, columns);
+  return sheetToGrid(sheet);
+}
+
 function gridsOf(book: Workbook): { sheetNames: string[]; grids: Record<string, Grid> } {
   const grids: Record<string, Grid> = Object.create(null);
   const sheetNames = [...book.SheetNames];
-  for (const name of sheetNames) {
-    const sheet = book.Sheets[name];
-    grids[name] = hasUsedRange(sheet) ? sheetToGrid(sheet) : [];
-  }
+  for (const name of sheetNames) grids[name] = checkedGrid(name, book.Sheets[name]);
   return { sheetNames, grids };
 }
 
@@ -99,7 +105,7 @@ export function readPastedHtml(html: string): Grid | null {
     throw asError(e);
   }
   const first = book.SheetNames[0];
-  const grid = first === undefined ? [] : sheetToGrid(book.Sheets[first]);
+  const grid = first === undefined ? [] : checkedGrid(first, book.Sheets[first]);
   let end = grid.length;
   while (end > 0 && grid[end - 1].every((c) => cellText(c) === "")) end--;
   grid.length = end;

@@ -1,6 +1,7 @@
 export {
   appendSheet,
   cellAddress,
+  gridSize,
   hasUsedRange,
   isNumericCell,
   newWorkbook,

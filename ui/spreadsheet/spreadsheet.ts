@@ -141,15 +141,30 @@ function shrinkToCells(range: XLSX.Range, dense: XLSX.CellObject[][]): boolean {
   return lastRow >= range.s.r && range.e.c >= range.s.c;
 }
 
+/** The range the grid spans, or null when the sheet holds no cells. */
+function gridRange(sheet: Worksheet | undefined): XLSX.Range | null {
+  if (!sheet || !hasUsedRange(sheet)) return null;
+  const range = XLSX.utils.decode_range(sheet["!ref"] as string);
+  const dense = (sheet as XLSX.DenseWorkSheet)["!data"];
+  return dense && !shrinkToCells(range, dense) ? null : range;
+}
+
+/** How many rows and columns `sheetToGrid` would build, so that a caller can refuse a grid before it exists. */
+export function gridSize(sheet: Worksheet | undefined): { rows: number; columns: number } {
+  const range = gridRange(sheet);
+  return range === null
+    ? { rows: 0, columns: 0 }
+    : { rows: range.e.r + 1, columns: range.e.c - range.s.c + 1 };
+}
+
 /**
  * Raw values, empty cells as empty text, blank rows kept. Rows start at the sheet's first row whatever the
  * used range says, so that grid row r is spreadsheet row r + 1; columns start at the used range.
  */
 export function sheetToGrid(sheet: Worksheet | undefined): Grid {
-  if (!sheet || !hasUsedRange(sheet)) return [];
-  const range = XLSX.utils.decode_range(sheet["!ref"] as string);
+  const range = gridRange(sheet);
+  if (!sheet || range === null) return [];
   const dense = (sheet as XLSX.DenseWorkSheet)["!data"];
-  if (dense && !shrinkToCells(range, dense)) return [];
   const width = range.e.c - range.s.c + 1;
   const grid: Grid = new Array(range.e.r + 1);
   for (let r = 0; r <= range.e.r; r++) {
