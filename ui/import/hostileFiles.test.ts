@@ -73,6 +73,10 @@ describe("hostile stock files", () => {
     expect(readFails("cut.xlsx", whole.slice(0, 29))).toBe(
       "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.",
     );
+    // Found by fuzzing: the library takes "PK\x04\x04" for an archive as well.
+    const odd = whole.slice(0, 11);
+    odd[2] = 0x04;
+    expect(readFails("cut.xlsx", odd)).toBe("손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.");
   });
 
   it("reads an old binary workbook whose document properties claim a billion entries", () => {

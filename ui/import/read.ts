@@ -52,8 +52,9 @@ function asError(e: unknown): Error {
   return new Error(text || "알 수 없는 오류");
 }
 
+// As loosely as the library itself tells an archive, so that every file it reads as one is checked first.
 function isZip(bytes: Uint8Array): boolean {
-  return bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04;
+  return bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] < 0x09 && bytes[3] < 0x09;
 }
 
 // A workbook is a zip archive whose few kilobytes may unzip to gigabytes; the archive's own directory tells
