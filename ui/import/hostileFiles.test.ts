@@ -63,6 +63,27 @@ describe("hostile stock files", () => {
     );
   });
 
+  it("refuses a sheet that inflates past the limit whatever size the archive declares", () => {
+    const megabyte = new Uint8Array(1024 * 1024).fill(0x20);
+    const bytes = withSheet(smallWorkbook(), () => ({
+      data: new Uint8Array(0),
+      deflated: repeatedDeflate(megabyte, 300),
+      declaredSize: 1000,
+    }));
+    expect(readFails("liar.xlsx", bytes)).toBe(
+      "압축을 푼 크기가 너무 큰 항목이 있습니다: xl/worksheets/sheet1.xml (최대 256 MB)",
+    );
+  });
+
+  it("refuses a damaged compressed entry on which the library would never return", () => {
+    // Found by fuzzing: one flipped byte of a local header moved the library into the middle of a stream.
+    const bytes = new Uint8Array(readFileSync(new URL("./fixtures/stock.xlsx", import.meta.url)));
+    bytes[914] ^= 168;
+    expect(readFails("stock.xlsx", bytes)).toBe(
+      "손상된 엑셀 파일입니다: xl/styles.xml 항목을 풀 수 없습니다.",
+    );
+  });
+
   it("reports a sheet the reader cannot parse instead of passing it off as empty", () => {
     const bytes = withSheet(smallWorkbook(), (xml) => text(xml.replace('t="str"', 't="s"')));
     expect(readFails("broken.xlsx", bytes)).not.toBe("");

@@ -18,6 +18,7 @@ import {
   isMarkupWithoutTable,
   splitDelimited,
 } from "./text";
+import { checkDeflated, damagedEntry } from "./inflateCheck";
 import { zipEntrySizes } from "./zipEntries";
 
 export interface StockFileRead {
@@ -31,6 +32,7 @@ export interface StockFileRead {
 const DELIMITED = /\.(csv|txt|tsv)$/;
 const NO_TABLE = "표가 없는 HTML 문서입니다.";
 const DAMAGED_ZIP = "손상된 엑셀 파일입니다: 파일의 끝부분이 없습니다.";
+const DEFLATED = 8;
 
 function checkedGrid(name: string, sheet: Worksheet | undefined): Grid {
   if (!hasUsedRange(sheet)) return [];
@@ -66,6 +68,11 @@ function refuseZipBomb(bytes: Uint8Array): void {
   if (entries === null) throw new Error(DAMAGED_ZIP);
   for (const entry of entries) {
     if (entry.size > MAX_UNZIPPED_BYTES) throw unzippedTooLarge(entry.name);
+  }
+  for (const entry of entries) {
+    if (entry.dataAt < 0) throw damagedEntry(entry.name);
+    if (entry.method !== DEFLATED) continue;
+    checkDeflated(bytes.subarray(entry.dataAt, entry.dataAt + entry.compressedSize), entry.name);
   }
 }
 
