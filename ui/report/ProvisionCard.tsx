@@ -57,9 +57,7 @@ export function ProvisionCard({ lines, onImage, onTable, onSettings }: Props) {
           </table>
         )}
         <div className="report-foot">
-          <span className="muted">
-            금액(원 단위 그대로) × 구간별 충당률 · 충당률은 설정의 재고 구간 표에서 정합니다
-          </span>
+          <span className="muted">구간별 금액(재고 파일 그대로) × 충당률</span>
           <button type="button" className="link" onClick={onSettings}>
             충당률 설정
           </button>
