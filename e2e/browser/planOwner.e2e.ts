@@ -100,7 +100,7 @@ describe("plan owner and due date in the browser preview", () => {
     await page.getByRole("tab", { name: "일괄 입력" }).click();
     const text = [
       ["품명", "Lot", "처리 계획", "처리 담당", "처리 기한"],
-      ["원료 A", "230105-01", "사용", "생산팀 김대리", "2025-03-15"],
+      ["원료 A", "230105-01", "사용", "생산팀 1라인", "2025-03-15"],
       ["원료 B", "230301-02", "", "구매팀", "45808"],
       ["원료 C", "230401-03", "폐기", "품질팀", "2025-03-28"],
       ["원료 C", "230401-03", "폐기", "품질팀", "3월 말"],
@@ -131,11 +131,11 @@ describe("plan owner and due date in the browser preview", () => {
 
     await page.locator(".detail-page table tbody tr", { hasText: "230105-01" }).first().click();
     const drawer = page.locator(".drawer");
-    await poll(() => drawer.getByLabel("처리 담당").inputValue()).toBe("생산팀 김대리");
+    await poll(() => drawer.getByLabel("처리 담당").inputValue()).toBe("생산팀 1라인");
     expect(await drawer.getByLabel("처리 기한").inputValue()).toBe("2025-03-15");
     expect(await drawer.getByTestId("lot-overdue").innerText()).toContain("기한 지남");
     expect(await drawer.locator("ul.history").innerText()).toContain(
-      "일괄 입력 (3월) 담당 변경: 없음 → 생산팀 김대리",
+      "일괄 입력 (3월) 담당 변경: 없음 → 생산팀 1라인",
     );
 
     // Moving the due date to the base date itself ends the flag, here and on the dashboard.

@@ -11,7 +11,7 @@ const RECORDS: LotRecords = {
     itemName: "설탕",
     lot: "A1",
     status: "use",
-    owner: "김생산",
+    owner: "생산팀",
     dueDate: "2025-04-30",
     updatedAt: "",
   },
@@ -81,15 +81,15 @@ describe("owner and due-date columns of a plan table", () => {
     const lines = evaluate(
       ["품명", "Lot", "담당", "기한"],
       [
-        ["설탕", "A1", "김생산", "2025-04-30"],
-        ["설탕", "A2", "이구매", 45808],
+        ["설탕", "A1", "생산팀", "2025-04-30"],
+        ["설탕", "A2", "구매팀", 45808],
         ["설탕", "A1", "", ""],
-        ["설탕", "A1", "박품질", "2025-13-01"],
+        ["설탕", "A1", "품질팀", "2025-13-01"],
       ],
     );
     expect(lines.map((l) => [l.result, l.newOwner, l.newDueDate])).toEqual([
       ["same", undefined, undefined],
-      ["apply", "이구매", "2025-05-31"],
+      ["apply", "구매팀", "2025-05-31"],
       ["same", undefined, undefined],
       ["error", undefined, undefined],
     ]);

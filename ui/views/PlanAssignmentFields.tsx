@@ -28,7 +28,7 @@ export function PlanAssignmentFields({ record, overdue, busy, onSave }: Props) {
         <input
           type="text"
           aria-label="처리 담당"
-          placeholder="예) 생산팀 김대리"
+          placeholder="예) 생산팀 1라인"
           maxLength={50}
           value={owner}
           onChange={(e) => setOwner(e.target.value)}

@@ -229,7 +229,7 @@ const ASSIGNMENT_FIELDS = ["owner", "dueDate"] as const;
 type AssignmentField = (typeof ASSIGNMENT_FIELDS)[number];
 
 /**
- * "담당 변경: 김 → 이" or "기한 변경: 없음 → 2025-04-30". Such entries are plan entries without a target
+ * "담당 변경: 생산팀 → 구매팀" or "기한 변경: 없음 → 2025-04-30". Such entries are plan entries without a target
  * status, exactly like reason changes, so every version of the program keeps and shows them.
  */
 export function assignmentChangeText(field: AssignmentField, from: string | null, to: string | null): string {

@@ -44,11 +44,11 @@ afterEach(() => {
 describe("plan owner and due date", () => {
   it("writes each change to lots.json with a plan history entry, and skips a change that changes nothing", async () => {
     const { store, bridge, stored } = await started();
-    await store.setPlanAssignment(L1, { owner: " 김생산 ", dueDate: "2025-04-30" });
-    await store.setPlanAssignment(L1, { owner: "김생산", dueDate: null });
-    expect(stored().meta["원료 A␟L1"]).toMatchObject({ status: null, owner: "김생산", dueDate: null });
+    await store.setPlanAssignment(L1, { owner: " 생산팀 ", dueDate: "2025-04-30" });
+    await store.setPlanAssignment(L1, { owner: "생산팀", dueDate: null });
+    expect(stored().meta["원료 A␟L1"]).toMatchObject({ status: null, owner: "생산팀", dueDate: null });
     expect(stored().history.map((h: { content: string; kind: string }) => [h.kind, h.content])).toEqual([
-      ["status", "담당 변경: 없음 → 김생산"],
+      ["status", "담당 변경: 없음 → 생산팀"],
       ["status", "기한 변경: 없음 → 2025-04-30"],
       ["status", "기한 변경: 2025-04-30 → 없음"],
     ]);
@@ -56,35 +56,35 @@ describe("plan owner and due date", () => {
     expect(stored().history.every((h: object) => !("statusTo" in h))).toBe(true);
 
     const writes = bridge.calls.filter((c) => c.op === "write" && c.name === "lots.json").length;
-    await store.setPlanAssignment(L1, { owner: "김생산" });
+    await store.setPlanAssignment(L1, { owner: "생산팀" });
     expect(bridge.calls.filter((c) => c.op === "write" && c.name === "lots.json")).toHaveLength(writes);
   });
 
   it("applies them in bulk with the batch, and undoing the batch takes them back", async () => {
     const { store, stored, view } = await started();
-    await store.setPlanAssignment(L1, { owner: "김생산" });
+    await store.setPlanAssignment(L1, { owner: "생산팀" });
     const line: BulkLine = {
       key: L1.lotKey,
       itemName: "원료 A",
       lot: "L1",
       result: "apply",
-      newOwner: "이구매",
+      newOwner: "구매팀",
       newDueDate: "2025-05-31",
     };
     const id = await store.applyBulk([line]);
-    expect(stored().meta["원료 A␟L1"]).toMatchObject({ owner: "이구매", dueDate: "2025-05-31" });
+    expect(stored().meta["원료 A␟L1"]).toMatchObject({ owner: "구매팀", dueDate: "2025-05-31" });
     expect(
       view()
         .historyOf(L1.lotKey)
         .map((h) => h.content),
     ).toEqual([
       "일괄 입력 (3월) 기한 변경: 없음 → 2025-05-31",
-      "일괄 입력 (3월) 담당 변경: 김생산 → 이구매",
-      "담당 변경: 없음 → 김생산",
+      "일괄 입력 (3월) 담당 변경: 생산팀 → 구매팀",
+      "담당 변경: 없음 → 생산팀",
     ]);
 
     await store.undoBulk(id as string);
-    expect(stored().meta["원료 A␟L1"]).toMatchObject({ owner: "김생산" });
+    expect(stored().meta["원료 A␟L1"]).toMatchObject({ owner: "생산팀" });
     expect(stored().meta["원료 A␟L1"].dueDate).toBeUndefined();
     expect(stored().history).toHaveLength(1);
   });
