@@ -13,6 +13,8 @@ export interface Bucket {
   /** Inclusive upper bound of age in months; null for the open-ended (oldest) bucket. */
   maxMonths: number | null;
   color: string;
+  /** Share of the bucket's amount set aside as a provision, in per cent (0–100); absent means 0. */
+  provisionRate?: number;
 }
 
 export interface PlanStatus {
@@ -174,6 +176,10 @@ export interface LotRecord {
   status: string | null;
   reason?: string | null;
   receivedOverride?: string | null;
+  /** Who carries out the plan; absent or null when nobody is named. */
+  owner?: string | null;
+  /** YYYY-MM-DD by which the plan is to be carried out; absent or null when none. */
+  dueDate?: string | null;
   updatedAt: string;
 }
 

@@ -75,4 +75,23 @@ describe("the settings page", { timeout: 30_000 }, () => {
     expect(screen.getByTestId("bucket-summary").textContent).toContain("정상: 6개월 이하");
     expect(screen.getByText("저장된 설정입니다.")).toBeTruthy();
   });
+
+  it("refuses a provision rate above 100 with its message and saves a valid one with its bucket", async () => {
+    const bridge = createMemoryBridge();
+    await mount(bridge);
+    const rate = () => screen.getByLabelText("3번째 구간 충당률");
+    fireEvent.change(rate(), { target: { value: "150" } });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "3번째 구간의 충당률은 0에서 100 사이의 숫자로 입력하세요. (비우면 0%)",
+    );
+    expect(screen.getByRole("button", { name: "설정 저장" })).toHaveProperty("disabled", true);
+    fireEvent.change(rate(), { target: { value: "50" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "설정 저장" })));
+    expect(stored(bridge).buckets.map((b: { provisionRate?: number }) => b.provisionRate)).toEqual([
+      undefined,
+      undefined,
+      50,
+      undefined,
+    ]);
+  });
 });

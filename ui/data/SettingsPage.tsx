@@ -8,6 +8,7 @@ import {
   isChanged,
   lotCounts,
   mergeDraft,
+  provisionCheck,
   ratioCheck,
   saveProblem,
   SETTINGS_SAVED,
@@ -22,7 +23,11 @@ export function SettingsPage() {
   const change = (patch: Partial<SettingsDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const counts = useMemo(() => lotCounts(store.lots.meta), [store.lots]);
   const changed = isChanged(draft, store.settings);
-  const savable = changed && bucketCheck(draft.buckets) === null && ratioCheck(draft.ratioText) === null;
+  const savable =
+    changed &&
+    bucketCheck(draft.buckets) === null &&
+    provisionCheck(draft.buckets) === null &&
+    ratioCheck(draft.ratioText) === null;
 
   const save = async () => {
     if (bucketCheck(draft.buckets) !== null) return;

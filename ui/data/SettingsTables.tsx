@@ -13,6 +13,7 @@ import {
   defaultStatuses,
   deleteBucket,
   moveReason,
+  provisionCheck,
   reasonDeleteQuestion,
   statusDeleteQuestion,
   type SettingsDraft,
@@ -32,6 +33,7 @@ function replaceAt<T>(list: readonly T[], index: number, patch: Partial<T>): T[]
 export function BucketCard({ draft, change }: DraftCardProps) {
   const { buckets } = draft;
   const error = bucketCheck(buckets);
+  const warning = error ?? provisionCheck(buckets);
   const ranges = bucketRanges(buckets);
   const deletable = canDeleteBucket(buckets);
   const edit = (index: number, patch: Partial<(typeof buckets)[number]>) =>
@@ -62,6 +64,9 @@ export function BucketCard({ draft, change }: DraftCardProps) {
             <th>구간 이름</th>
             <th>최대 개월(이하)</th>
             <th>색상</th>
+            <th title="보고 자료 ‘장기재고 충당금 추정’에 쓰입니다: 구간 금액 × 충당률 (금액 열이 있는 달만)">
+              충당률(%)
+            </th>
             <th>범위</th>
             <th />
           </tr>
@@ -105,6 +110,21 @@ export function BucketCard({ draft, change }: DraftCardProps) {
                   onChange={(e) => edit(i, { color: e.target.value })}
                 />
               </td>
+              <td>
+                <input
+                  type="number"
+                  min={0}
+                  max={100}
+                  step="any"
+                  placeholder="0"
+                  className="settings-months"
+                  aria-label={`${i + 1}번째 구간 충당률`}
+                  value={b.provisionRate ?? ""}
+                  onChange={(e) =>
+                    edit(i, { provisionRate: e.target.value === "" ? undefined : Number(e.target.value) })
+                  }
+                />
+              </td>
               <td>{error === null ? ranges[i] : ""}</td>
               <td>
                 <button
@@ -120,9 +140,9 @@ export function BucketCard({ draft, change }: DraftCardProps) {
           ))}
         </tbody>
       </table>
-      {error !== null ? (
+      {warning !== null ? (
         <div className="settings-warn" role="alert">
-          {error}
+          {warning}
         </div>
       ) : (
         <div className="muted settings-note" data-testid="bucket-summary">

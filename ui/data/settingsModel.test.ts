@@ -14,6 +14,7 @@ import {
   lotCounts,
   mergeDraft,
   moveReason,
+  provisionCheck,
   ratioCheck,
   RATIO_ERROR,
   saveProblem,
@@ -55,6 +56,45 @@ describe("bucket check", () => {
     expect(bucketSummary([bucket("정상", 6), bucket("1년 이하", 12), bucket("장기", 30)])).toBe(
       "정상: 6개월 이하  |  1년 이하: 6개월 초과 ~ 12개월 이하  |  장기: 12개월 초과",
     );
+  });
+});
+
+describe("provision rates", () => {
+  const rated = (...rates: (number | undefined)[]) =>
+    rates.map((provisionRate, i) => ({
+      ...bucket(`b${i}`, i < rates.length - 1 ? 6 * (i + 1) : null),
+      provisionRate,
+    }));
+
+  it.each([
+    { rates: [undefined, 0, 20, 100], error: null },
+    { rates: [0, 12.5, 50, 100], error: null },
+    {
+      rates: [0, 20, 100.5, 100],
+      error: "3번째 구간의 충당률은 0에서 100 사이의 숫자로 입력하세요. (비우면 0%)",
+    },
+    {
+      rates: [-1, 20, 50, 100],
+      error: "1번째 구간의 충당률은 0에서 100 사이의 숫자로 입력하세요. (비우면 0%)",
+    },
+    {
+      rates: [0, Number.NaN, 50, 100],
+      error: "2번째 구간의 충당률은 0에서 100 사이의 숫자로 입력하세요. (비우면 0%)",
+    },
+  ])("$rates → $error", ({ rates, error }) => {
+    const buckets = rated(...rates);
+    expect(provisionCheck(buckets)).toBe(error);
+    expect(saveProblem({ ...draftFrom(DEFAULT_SETTINGS), buckets })).toBe(error);
+  });
+
+  it("are a change of the working copy and are saved with the buckets", () => {
+    const draft = draftFrom(DEFAULT_SETTINGS);
+    const buckets = draft.buckets.map((b, i) => ({ ...b, provisionRate: [0, 20, 50, 100][i] }));
+    expect(isChanged({ ...draft, buckets }, DEFAULT_SETTINGS)).toBe(true);
+    const saved = mergeDraft(DEFAULT_SETTINGS, { ...draft, buckets });
+    expect(normalizeSettings(JSON.parse(JSON.stringify(saved))).buckets.map((b) => b.provisionRate)).toEqual([
+      0, 20, 50, 100,
+    ]);
   });
 });
 

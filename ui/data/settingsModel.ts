@@ -57,6 +57,16 @@ export function bucketCheck(buckets: readonly Bucket[]): string | null {
   return null;
 }
 
+/** The first bucket whose provision rate is not a number from 0 to 100, or null; an empty rate means 0. */
+export function provisionCheck(buckets: readonly Bucket[]): string | null {
+  const at = buckets.findIndex(
+    (b) =>
+      b.provisionRate !== undefined &&
+      !(Number.isFinite(b.provisionRate) && b.provisionRate >= 0 && b.provisionRate <= 100),
+  );
+  return at < 0 ? null : `${at + 1}번째 구간의 충당률은 0에서 100 사이의 숫자로 입력하세요. (비우면 0%)`;
+}
+
 /** The range text of every bucket; the last one always takes everything above. */
 export function bucketRanges(buckets: readonly Bucket[]): string[] {
   const shown = buckets.map((b, i) => (i === buckets.length - 1 ? { ...b, maxMonths: null } : b));
@@ -152,6 +162,7 @@ export function isChanged(draft: SettingsDraft, saved: Settings): boolean {
 export function saveProblem(draft: SettingsDraft): string | null {
   return (
     bucketCheck(draft.buckets) ??
+    provisionCheck(draft.buckets) ??
     (draft.statuses.some((s) => s.name.trim() === "") ? BLANK_STATUS_NAME : null) ??
     (draft.reasons.some((r) => r.name.trim() === "") ? BLANK_REASON_NAME : null) ??
     ratioCheck(draft.ratioText)

@@ -3,15 +3,24 @@ import { RESULT_LABELS, type BulkPlanRow } from "./planTable";
 
 const PREVIEW_LIMIT = 1000;
 const HEADS = ["행", "결과", "품명", "Lot", "현재 계획", "새 계획", "사유", "메모 / 안내"];
+const ASSIGNMENT_HEADS = ["담당", "기한"];
 
 interface BulkPreviewProps {
   lines: readonly BulkPlanRow[];
   statuses: readonly PlanStatus[];
   reasons: readonly Reason[];
+  /** The table has an owner or a due-date column, so the preview shows both. */
+  withAssignment: boolean;
+}
+
+/** The new value in bold when the line changes it, else the current one. */
+function newOrCurrent(next: string | undefined, current: string | null) {
+  return next !== undefined ? <b>{next}</b> : (current ?? "");
 }
 
 /** The evaluated lines as they will be applied, at most the first thousand. */
-export function BulkPreview({ lines, statuses, reasons }: BulkPreviewProps) {
+export function BulkPreview({ lines, statuses, reasons, withAssignment }: BulkPreviewProps) {
+  const heads = withAssignment ? [...HEADS.slice(0, -1), ...ASSIGNMENT_HEADS, ...HEADS.slice(-1)] : HEADS;
   const statusName = new Map(statuses.map((s) => [s.id, s.name]));
   const reasonName = new Map(reasons.map((r) => [r.id, r.name]));
   const planText = (id: string | null) => (id === null ? "미지정" : (statusName.get(id) ?? id));
@@ -21,7 +30,7 @@ export function BulkPreview({ lines, statuses, reasons }: BulkPreviewProps) {
       <table className="bulk-table">
         <thead>
           <tr>
-            {HEADS.map((h) => (
+            {heads.map((h) => (
               <th key={h}>{h}</th>
             ))}
           </tr>
@@ -29,7 +38,7 @@ export function BulkPreview({ lines, statuses, reasons }: BulkPreviewProps) {
         <tbody>
           {lines.length === 0 && (
             <tr>
-              <td colSpan={HEADS.length} className="muted">
+              <td colSpan={heads.length} className="muted">
                 표시할 행이 없습니다.
               </td>
             </tr>
@@ -47,6 +56,12 @@ export function BulkPreview({ lines, statuses, reasons }: BulkPreviewProps) {
                 {"newStatus" in l && l.newStatus !== undefined ? <b>{planText(l.newStatus)}</b> : "그대로"}
               </td>
               <td>{reasonText(l.newReason ?? l.curReason)}</td>
+              {withAssignment && (
+                <>
+                  <td>{newOrCurrent(l.newOwner, l.curOwner)}</td>
+                  <td>{newOrCurrent(l.newDueDate, l.curDueDate)}</td>
+                </>
+              )}
               <td className="bulk-note">{l.note !== "" ? l.note : l.memo}</td>
             </tr>
           ))}

@@ -36,6 +36,8 @@ const FIELDS: { field: PlanField; label: string; required?: boolean }[] = [
   { field: "status", label: "처리 계획" },
   { field: "reason", label: "사유" },
   { field: "memo", label: "메모" },
+  { field: "owner", label: "담당" },
+  { field: "dueDate", label: "기한" },
 ];
 
 /** Bulk input: export the request form, take the filled table back, preview it, apply it as one batch. */
@@ -288,7 +290,12 @@ export function BulkTab() {
             {!usable && (
               <p className="notice">품명·Lot 열과, 처리 계획·사유·메모 중 하나 이상의 열을 지정하세요.</p>
             )}
-            <BulkPreview lines={shown} statuses={settings.statuses} reasons={settings.reasons} />
+            <BulkPreview
+              lines={shown}
+              statuses={settings.statuses}
+              reasons={settings.reasons}
+              withAssignment={mapping !== null && (mapping.owner >= 0 || mapping.dueDate >= 0)}
+            />
           </section>
           <section className="card bulk-apply">
             <h3 className="card-title">3. {month} 데이터에 적용</h3>

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { lotActions, monthLabel, pairByLot } from "../core";
+import { lotActions, monthLabel, overduePlans, pairByLot } from "../core";
 import { TableCard, effectiveMeasure, useStore } from "../shell";
 import { buildCheckTable, planExecutionGroups, todoCards } from "./executionModel";
 
@@ -45,8 +45,9 @@ export function CheckTab() {
       measure,
       unit: store.unit,
       decimals: store.decimals,
+      overdue: { rows: overduePlans(curRows, lots.meta, curSnap.baseDate), baseDate: curSnap.baseDate },
     });
-  }, [curSnap, curRows, cmpRows, statusAtCmp, settings, cmp, measure, store.unit, store.decimals]);
+  }, [curSnap, curRows, cmpRows, statusAtCmp, settings, cmp, measure, store.unit, store.decimals, lots.meta]);
 
   return (
     <div className="plan-check">

@@ -123,4 +123,23 @@ describe("to-do cards", () => {
     const counted = todoCards({ actions, statuses, cmpLabel: "", measure: "count", unit: "kg", decimals: 2 });
     expect(counted[2].value).toBe("2건 · 2 건");
   });
+
+  it("adds the card of plans past their due date when it is asked for", () => {
+    const actions: LotActions = { undecided: [], scrapPending: [], useDelayed: [], nextMove: [] };
+    const late = [lotRow("x", { qty: 10, warehouse: "A" }), lotRow("x", { qty: 5, warehouse: "B" })];
+    const inputs = {
+      actions,
+      statuses: DEFAULT_STATUSES,
+      cmpLabel: "2월",
+      measure: "qty" as const,
+      unit: "kg",
+    };
+    const cards = todoCards({ ...inputs, decimals: 0, overdue: { rows: late, baseDate: "2025-03-28" } });
+    expect(cards.map((c) => c.id)).toEqual(["scrapPending", "useDelayed", "undecided", "overdue"]);
+    expect(cards[3]).toMatchObject({
+      title: "처리 기한 지남",
+      value: "1건 · 15 kg",
+      description: "기한이 기준일(2025-03-28)보다 이른데 아직 재고가 남아 있음",
+    });
+  });
 });

@@ -150,7 +150,7 @@ export function buildCheckTable({
 }
 
 export interface TodoCard {
-  id: "scrapPending" | "useDelayed" | "undecided";
+  id: "scrapPending" | "useDelayed" | "undecided" | "overdue";
   title: string;
   value: string;
   description: string;
@@ -164,7 +164,16 @@ export interface TodoInputs {
   measure: Measure;
   unit: string;
   decimals: number;
+  /** Lots past their plan's due date (`overduePlans`) at the base date; adds their card when given. */
+  overdue?: { rows: readonly EvaluatedRow[]; baseDate: string };
 }
+
+/** "기한이 기준일(2025-03-31)보다 이른데 아직 재고가 남아 있음". */
+export function overdueDescription(baseDate: string): string {
+  return `기한이 기준일(${baseDate})보다 이른데 아직 재고가 남아 있음`;
+}
+
+export const OVERDUE_TITLE = "처리 기한 지남";
 
 function listValue(rows: readonly EvaluatedRow[], measure: Measure): number {
   if (measure === "count") return countLots(rows);
@@ -174,12 +183,20 @@ function listValue(rows: readonly EvaluatedRow[], measure: Measure): number {
 }
 
 /** The three cards of Lots that need action, counted in Lots. */
-export function todoCards({ actions, statuses, cmpLabel, measure, unit, decimals }: TodoInputs): TodoCard[] {
+export function todoCards({
+  actions,
+  statuses,
+  cmpLabel,
+  measure,
+  unit,
+  decimals,
+  overdue,
+}: TodoInputs): TodoCard[] {
   const scrap = planName("scrap", statuses);
   const use = planName("use", statuses);
   const unitText = measure === "qty" ? unit : measure === "count" ? "건" : "";
   const card = (id: TodoCard["id"], title: string, description: string): TodoCard => {
-    const rows = actions[id];
+    const rows = id === "overdue" ? (overdue?.rows ?? []) : actions[id];
     const value = formatNumber(listValue(rows, measure), measure === "count" ? 0 : decimals);
     return {
       id,
@@ -197,5 +214,6 @@ export function todoCards({ actions, statuses, cmpLabel, measure, unit, decimals
     ),
     card("useDelayed", `${use} 계획 · 감소 없음`, `${cmpLabel}부터 ${use} 계획이었는데 수량이 줄지 않음`),
     card("undecided", "계획 미지정 장기 Lot", "장기재고인데 처리 계획이 아직 없음"),
+    ...(overdue === undefined ? [] : [card("overdue", OVERDUE_TITLE, overdueDescription(overdue.baseDate))]),
   ];
 }

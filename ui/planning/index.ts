@@ -10,4 +10,9 @@ export {
   type PlanTableMapping,
   type PlanTableOptions,
 } from "./planTable";
-export { planExecutionGroups, type PlanExecutionGroup } from "./executionModel";
+export {
+  OVERDUE_TITLE,
+  overdueDescription,
+  planExecutionGroups,
+  type PlanExecutionGroup,
+} from "./executionModel";

@@ -50,7 +50,7 @@ describe("finding the plan table's header", () => {
     ];
     expect(detectPlanHeader(grid)).toEqual({
       headerRow: 2,
-      mapping: { itemName: 0, lot: 1, status: 2, reason: -1, memo: 3 },
+      mapping: { itemName: 0, lot: 1, status: 2, reason: -1, memo: 3, owner: -1, dueDate: -1 },
     });
   });
 

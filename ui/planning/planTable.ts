@@ -1,6 +1,7 @@
 import { makeLotKey, type LotRecords, type PlanStatus, type Reason } from "../core";
 import { cellText, mapColumns, normalizeHeader, type Grid } from "../import";
 import type { BulkLine } from "../shell";
+import { readDueCell } from "./dueCell";
 
 export const STATUS_ALIASES = [
   "처리계획",
@@ -28,6 +29,27 @@ export const MEMO_ALIASES = [
   "comment",
 ] as const;
 
+// "처리 담당" and "처리 기한" would otherwise be taken for the plan column through its alias "처리".
+export const OWNER_ALIASES = [
+  "담당",
+  "담당자",
+  "처리담당",
+  "담당부서",
+  "책임자",
+  "owner",
+  "assignee",
+] as const;
+export const DUE_ALIASES = [
+  "기한",
+  "처리기한",
+  "완료기한",
+  "마감일",
+  "마감",
+  "due",
+  "duedate",
+  "deadline",
+] as const;
+
 /** 0-based column per field, −1 for none. */
 export interface PlanTableMapping {
   itemName: number;
@@ -35,11 +57,21 @@ export interface PlanTableMapping {
   status: number;
   reason: number;
   memo: number;
+  owner: number;
+  dueDate: number;
 }
 
 export type PlanField = keyof PlanTableMapping;
 
-export const NO_PLAN_MAPPING: PlanTableMapping = { itemName: -1, lot: -1, status: -1, reason: -1, memo: -1 };
+export const NO_PLAN_MAPPING: PlanTableMapping = {
+  itemName: -1,
+  lot: -1,
+  status: -1,
+  reason: -1,
+  memo: -1,
+  owner: -1,
+  dueDate: -1,
+};
 
 export type BulkResult = BulkLine["result"];
 
@@ -54,6 +86,8 @@ export interface BulkPlanRow extends BulkLine {
   excelRow: number;
   curStatus: string | null;
   curReason: string | null;
+  curOwner: string | null;
+  curDueDate: string | null;
   memo: string;
   note: string;
 }
@@ -73,12 +107,14 @@ export function findAliasColumn(
   headerCells: readonly unknown[],
   aliases: readonly string[],
   used: ReadonlySet<number>,
+  containment = true,
 ): number {
   const cells = Array.from(headerCells, normalizeHeader);
   for (const alias of aliases) {
     const col = cells.findIndex((c, i) => c === alias && !used.has(i));
     if (col >= 0) return col;
   }
+  if (!containment) return -1;
   for (const alias of aliases) {
     const col = cells.findIndex((c, i) => c !== "" && c.includes(alias) && !used.has(i));
     if (col >= 0) return col;
@@ -91,18 +127,27 @@ function rowMapping(row: readonly unknown[]): { mapping: PlanTableMapping; score
   const used = new Set<number>();
   if (stock.itemName >= 0) used.add(stock.itemName);
   if (stock.lot >= 0) used.add(stock.lot);
-  const find = (aliases: readonly string[]) => {
-    const col = findAliasColumn(row, aliases, used);
+  const find = (aliases: readonly string[], containment = true) => {
+    const col = findAliasColumn(row, aliases, used, containment);
     if (col >= 0) used.add(col);
     return col;
   };
+  // Owner and due-date titles of their own are set aside first; the others may still find them by containment.
+  let owner = find(OWNER_ALIASES, false);
+  let dueDate = find(DUE_ALIASES, false);
   const status = find(STATUS_ALIASES);
   const reason = find(REASON_ALIASES);
   const memo = find(MEMO_ALIASES);
-  const mapping = { itemName: stock.itemName, lot: stock.lot, status, reason, memo };
+  if (owner < 0) owner = find(OWNER_ALIASES);
+  if (dueDate < 0) dueDate = find(DUE_ALIASES);
+  const mapping = { itemName: stock.itemName, lot: stock.lot, status, reason, memo, owner, dueDate };
   const found = (c: number) => (c >= 0 ? 1 : 0);
   const score =
-    2 * (found(mapping.itemName) + found(mapping.lot) + found(status)) + found(reason) + found(memo);
+    2 * (found(mapping.itemName) + found(mapping.lot) + found(status)) +
+    found(reason) +
+    found(memo) +
+    found(owner) +
+    found(dueDate);
   return { mapping, score };
 }
 
@@ -118,7 +163,8 @@ export function detectPlanHeader(grid: Grid): { headerRow: number; mapping: Plan
 }
 
 export function mappingUsable(m: PlanTableMapping): boolean {
-  return m.itemName >= 0 && m.lot >= 0 && (m.status >= 0 || m.reason >= 0 || m.memo >= 0);
+  const anyField = m.status >= 0 || m.reason >= 0 || m.memo >= 0 || m.owner >= 0 || m.dueDate >= 0;
+  return m.itemName >= 0 && m.lot >= 0 && anyField;
 }
 
 function nameLookup(entries: readonly { id: string; name: string }[]): Map<string, string> {
@@ -172,6 +218,8 @@ export function evaluatePlanTable(
       result: "same",
       curStatus: record?.status ?? null,
       curReason: record?.reason ?? null,
+      curOwner: record?.owner ?? null,
+      curDueDate: record?.dueDate ?? null,
       memo,
       note,
     };
@@ -194,20 +242,31 @@ export function evaluatePlanTable(
         errors.push(`'${reasonText}'는 사유 목록에 없음 → 설정에 추가하거나 셀을 고쳐 주세요`);
     }
 
+    // Like the reason, an empty owner or due-date cell leaves the Lot's value alone.
+    const owner = read(row, mapping.owner);
+    const due = mapping.dueDate >= 0 ? readDueCell(row[mapping.dueDate]) : null;
+    if (due !== null && "error" in due) errors.push(due.error);
+
     if (errors.length > 0) {
       line.result = "error";
       line.note = errors.join(" / ");
     } else {
       const planChanges = newStatus !== undefined && newStatus !== line.curStatus;
       const reasonChanges = newReason !== undefined && newReason !== line.curReason;
+      const ownerChanges = owner !== "" && owner !== line.curOwner;
+      const dueChanges = due !== null && "date" in due && due.date !== line.curDueDate;
       if (planChanges) line.newStatus = newStatus;
       if (reasonChanges) line.newReason = newReason;
-      if (planChanges || reasonChanges || memo !== "") line.result = "apply";
+      if (ownerChanges) line.newOwner = owner;
+      if (dueChanges) line.newDueDate = due.date;
+      if (planChanges || reasonChanges || ownerChanges || dueChanges || memo !== "") line.result = "apply";
       const earlier = recorded.get(key);
       if (earlier) {
         earlier.result = "same";
         delete earlier.newStatus;
         delete earlier.newReason;
+        delete earlier.newOwner;
+        delete earlier.newDueDate;
         earlier.memo = "";
         earlier.note = `아래 ${line.excelRow}행에 같은 Lot이 있어 그 행을 적용`;
       }

@@ -66,7 +66,7 @@ describe("request form", () => {
     const grid = gridFromFile("form.xlsx", bytes);
     if (grid === null) throw new Error("no grid");
     const { headerRow, mapping } = detectPlanHeader(grid);
-    expect(mapping).toEqual({ itemName: 0, lot: 1, status: 6, reason: 7, memo: 8 });
+    expect(mapping).toEqual({ itemName: 0, lot: 1, status: 6, reason: 7, memo: 8, owner: -1, dueDate: -1 });
     const lines = evaluatePlanTable(
       grid,
       headerRow,

@@ -8,11 +8,14 @@ import {
   type ReportSettings,
 } from "../core";
 import { EmptyState, SegmentedControl, useStore, type AppStore } from "../shell";
+import type { ExportTable } from "../spreadsheet";
 import { writeClipboardTable } from "./clipboard";
 import { CommentField } from "./CommentField";
 import type { ReportImageModel } from "./imageLayout";
 import { errorMessage, fileTimestamp } from "./naming";
 import { writePlainText } from "./plainText";
+import { monthProvision, provisionExportTable, provisionImageModel } from "./provision";
+import { ProvisionCard } from "./ProvisionCard";
 import { copyReportImage } from "./reportImage";
 import {
   commentKey,
@@ -106,6 +109,10 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
     [curRows, cmpRows, buckets, cmpM, curM],
   );
   const scrap = useMemo(() => scrapItems(curRows), [curRows]);
+  const provision = useMemo(
+    () => monthProvision(store.curSnap, store.curRows, buckets),
+    [store.curSnap, store.curRows, buckets],
+  );
   const groups = useMemo(
     () => (cmpRows === null ? null : consumptionGroups(curRows, cmpRows, report.consumeBy)),
     [curRows, cmpRows, report.consumeBy],
@@ -134,8 +141,10 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
       (error: unknown) => toast(`이미지 복사 실패: ${errorMessage(error)}`, "error"),
     );
   };
-  const copyTable = (view: ReportTableView, name: string) => {
-    writeClipboardTable(shownTable(view, name, unit, decimals), decimals).then(
+  const copyTable = (view: ReportTableView, name: string) =>
+    copyShownTable(shownTable(view, name, unit, decimals), decimals);
+  const copyShownTable = (table: ExportTable, tableDecimals: number) => {
+    writeClipboardTable(table, tableDecimals).then(
       () => toast("표를 복사했습니다. 엑셀·워드에 Ctrl+V로 붙여넣으세요."),
       (error: unknown) => toast(`복사 실패: ${errorMessage(error)}`, "error"),
     );
@@ -157,6 +166,7 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
         reviewLines: review,
         usage: usageTable,
         consumptionLines: consumption,
+        provision,
       });
       const path = await store.bridge.saveFile(
         `장기재고_보고자료_${curMonth}_${fileTimestamp()}.xlsx`,
@@ -349,6 +359,12 @@ function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string 
             )}
           </div>
         </ReportCard>
+        <ProvisionCard
+          lines={provision}
+          onImage={() => provision && copyImage(provisionImageModel(provision), "장기재고충당금추정")}
+          onTable={() => provision && copyShownTable(provisionExportTable(provision), 0)}
+          onSettings={() => store.setPage("settings")}
+        />
       </div>
     </div>
   );

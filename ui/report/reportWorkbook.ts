@@ -7,6 +7,7 @@ import {
   writeXlsx,
   type WriteValue,
 } from "../spreadsheet";
+import { NO_AMOUNT_NOTICE, PROVISION_HEADER, PROVISION_TITLE, type ProvisionLine } from "./provision";
 import { reportValue, unitName, type ReportUnit } from "./reportNumbers";
 import type { ReportTableView } from "./reportView";
 
@@ -19,6 +20,8 @@ export interface ReportWorkbookInput {
   reviewLines: readonly string[];
   usage: ReportTableView;
   consumptionLines: readonly string[];
+  /** The provision table; null for a month without amounts, which gets a notice in its place. */
+  provision?: readonly ProvisionLine[] | null;
 }
 
 const WIDTHS = [14, 12, 11, 11, 11, 11];
@@ -41,10 +44,28 @@ export function buildReportWorkbook(input: ReportWorkbookInput): Uint8Array {
   rows.push([], ...input.reviewLines.map((l) => [l]), []);
   addTable(input.usage);
   if (input.consumptionLines.length > 0) rows.push([], ...input.consumptionLines.map((l) => [l]));
+  const provisionCells: { r: number; c: number; format: string }[] = [];
+  if (input.provision !== undefined) {
+    rows.push([], [PROVISION_TITLE]);
+    if (input.provision === null) rows.push([NO_AMOUNT_NOTICE]);
+    else {
+      rows.push([...PROVISION_HEADER]);
+      for (const l of input.provision) {
+        const r = rows.length;
+        rows.push([l.name, l.amount, l.rate === null ? null : l.rate / 100, l.provision]);
+        provisionCells.push(
+          { r, c: 1, format: "#,##0" },
+          { r, c: 2, format: "0.0%" },
+          { r, c: 3, format: "#,##0" },
+        );
+      }
+    }
+  }
 
   const sheet = sheetFromRows(rows);
   const format = input.decimals > 0 ? `#,##0.${"0".repeat(input.decimals)}` : "#,##0";
   for (const { r, c } of numberCells) setNumberFormat(sheet, r, c, format);
+  for (const cell of provisionCells) setNumberFormat(sheet, cell.r, cell.c, cell.format);
   setColumnWidths(sheet, WIDTHS);
   const book = newWorkbook();
   appendSheet(book, sheet, "보고자료");

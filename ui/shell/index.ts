@@ -8,6 +8,7 @@ export type {
   LotRow,
   NavRequest,
   PageId,
+  PlanAssignment,
   RowValues,
   StoreOperations,
   StoreState,

@@ -82,7 +82,17 @@ export interface BulkLine {
   newStatus?: string | null;
   /** Present only when the line changes the reason. */
   newReason?: string | null;
+  /** Present only when the line names a different plan owner. */
+  newOwner?: string;
+  /** Present only when the line sets a different due date (YYYY-MM-DD). */
+  newDueDate?: string;
   memo?: string;
+}
+
+/** A change of a Lot's plan owner and due date; an absent field stays as it is, null removes it. */
+export interface PlanAssignment {
+  owner?: string | null;
+  dueDate?: string | null;
 }
 
 /** The rows a Lot operation acts on: their Lots, keyed by `lotKey`. */
@@ -155,6 +165,7 @@ export interface StoreOperations {
   addMemo(rows: readonly LotRow[], text: string): Promise<void>;
   deleteHistory(entryId: string): Promise<void>;
   setReceivedOverride(row: LotRow, date: string | null): Promise<void>;
+  setPlanAssignment(row: LotRow, change: PlanAssignment): Promise<void>;
   /** Sets the item groups in memory at once (a function gets the newest store) and queues their write. */
   saveItemGroups(store: ItemGroupStore | ((current: ItemGroupStore) => ItemGroupStore)): Promise<void>;
   setReportNote(month: string, key: string, text: string): Promise<void>;

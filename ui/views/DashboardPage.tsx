@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { longTermFlows, lotActions, monthLabel, pairByLot, sortBuckets } from "../core";
+import { longTermFlows, lotActions, monthLabel, overduePlans, pairByLot, sortBuckets } from "../core";
 import { formatNumber } from "../report";
 import { EmptyState, inspectionCount, measureLabel, useStore } from "../shell";
 import { measureDisplay } from "./dashboardFormat";
@@ -7,6 +7,7 @@ import { DashboardFigures } from "./DashboardFigures";
 import { DashboardFlow } from "./DashboardFlow";
 import { PlanProgressCard, TodoCards, TopItemsCard } from "./DashboardLists";
 import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "./dashboardModel";
+import { overdueCard } from "./overdueCard";
 import { createRatioSeries } from "./ratioSeries";
 
 /** The dashboard ("대시보드"): the month's questions answered on one screen. */
@@ -73,6 +74,13 @@ export function DashboardPage() {
     () => (actions === null ? [] : todoCards(actions, settings.statuses, sortedBuckets, cmpMonth, measure)),
     [actions, settings.statuses, sortedBuckets, cmpMonth, measure],
   );
+  const overdue = useMemo(
+    () =>
+      curSnap === null
+        ? null
+        : overdueCard(overduePlans(curRows, store.lots.meta, curSnap.baseDate), curSnap.baseDate, measure),
+    [curSnap, curRows, store.lots.meta, measure],
+  );
   const top = useMemo(() => topItems(curRows, cmpRows, measure), [curRows, cmpRows, measure]);
   const progress = useMemo(
     () => planProgress(curRows, settings.statuses, measure),
@@ -131,7 +139,7 @@ export function DashboardPage() {
         onOpen={(tab) => store.go("change", tab)}
       />
       <TodoCards
-        cards={cards}
+        cards={overdue === null ? cards : [...cards, overdue]}
         display={display}
         onOpen={(card) => store.openDetail({ uids: card.uids, label: `할 일: ${card.title}` })}
       />

@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { bucketColor, bucketName, makeLotKey, monthLabel, sortBuckets } from "../core";
+import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuckets } from "../core";
 import { errorMessage, formatNumber } from "../report";
 import { Drawer, Pill, useStore } from "../shell";
 import { BLANK_ITEM_LABEL } from "./detailPreset";
@@ -11,6 +11,7 @@ import {
   monthlyTrend,
   receiptFact,
 } from "./lotPanelModel";
+import { PlanAssignmentFields } from "./PlanAssignmentFields";
 
 export interface LotTarget {
   itemName: string;
@@ -167,6 +168,17 @@ export function LotDrawer({ target, onClose }: Props) {
           ))}
         </select>
       </label>
+      <PlanAssignmentFields
+        key={`${record?.owner ?? ""}|${record?.dueDate ?? ""}`}
+        record={record}
+        overdue={
+          store.curSnap !== null && overduePlans(lines, store.lots.meta, store.curSnap.baseDate).length > 0
+        }
+        busy={busy}
+        onSave={(change) =>
+          void run(() => store.setPlanAssignment(lotRow, change), "담당·기한을 저장했습니다.")
+        }
+      />
       <h4>메모 추가</h4>
       <textarea
         rows={3}

@@ -160,7 +160,7 @@ function statusName(statuses: readonly PlanStatus[], id: string): string {
   return statuses.find((s) => s.id === id)?.name ?? DELETED_ENTRY;
 }
 
-function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
+export function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
   if (measure === "count") return countLots(rows);
   let sum = 0;
   for (const r of rows) sum += (measure === "amount" ? r.amount : r.qty) ?? 0;

@@ -116,6 +116,9 @@ describe("historyTag", () => {
     [entry({ content: "사유 변경: 없음 → 재고과다" }), "사유"],
     [entry({ content: "일괄 입력 (3월) 사유 변경: 없음 → 재고과다", batch: "b" }), "계획"],
     [entry({ content: "처리 계획 변경: 미지정 → 폐기", statusTo: "scrap" }), "계획"],
+    [entry({ content: "담당 변경: 없음 → 생산팀" }), "담당"],
+    [entry({ content: "기한 변경: 없음 → 2025-04-30" }), "기한"],
+    [entry({ content: "일괄 입력 (3월) 기한 변경: 없음 → 2025-04-30", batch: "b" }), "계획"],
   ])("tags %# as %s", (e, tag) => {
     expect(historyTag(e)).toBe(tag);
   });

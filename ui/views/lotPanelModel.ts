@@ -57,12 +57,15 @@ export function receiptFact(
   return { date, source };
 }
 
-export type HistoryTag = "메모" | "입고일" | "사유" | "계획";
+export type HistoryTag = "메모" | "입고일" | "사유" | "담당" | "기한" | "계획";
+
+const PLAN_DETAIL_TAGS = ["사유", "담당", "기한"] as const;
 
 export function historyTag(entry: HistoryEntry): HistoryTag {
   if (entry.kind === "memo") return "메모";
   if (entry.kind === "date") return "입고일";
-  return entry.statusTo === undefined && entry.content.startsWith("사유") ? "사유" : "계획";
+  if (entry.statusTo !== undefined) return "계획";
+  return PLAN_DETAIL_TAGS.find((tag) => entry.content.startsWith(tag)) ?? "계획";
 }
 
 export const HISTORY_COLORS: Record<HistoryEntry["kind"], string> = {

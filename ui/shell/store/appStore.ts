@@ -32,6 +32,7 @@ import type {
   DetailPreset,
   LotRow,
   PageId,
+  PlanAssignment,
   RowValues,
   StoreOperations,
   StoreState,
@@ -51,6 +52,7 @@ import {
   applyBulkLines,
   deleteLotHistory,
   setLotReason,
+  setLotPlanAssignment,
   setLotReceivedOverride,
   setLotStatus,
   undoBulkBatch,
@@ -166,6 +168,7 @@ export class AppStoreCore implements StoreOperations {
     addMemo: (r, t) => this.addMemo(r, t),
     deleteHistory: (id) => this.deleteHistory(id),
     setReceivedOverride: (r, d) => this.setReceivedOverride(r, d),
+    setPlanAssignment: (r, c) => this.setPlanAssignment(r, c),
     saveItemGroups: (s) => this.saveItemGroups(s),
     setReportNote: (m, k, t) => this.setReportNote(m, k, t),
     restore: (d) => this.restore(d),
@@ -459,6 +462,13 @@ export class AppStoreCore implements StoreOperations {
       lots: setLotReceivedOverride(lots, row, date, this.state.curMonth),
       result: undefined,
       always: true,
+    }));
+  }
+
+  setPlanAssignment(row: LotRow, change: PlanAssignment): Promise<void> {
+    return this.lotTask((lots) => ({
+      lots: setLotPlanAssignment(lots, row, change, this.state.curMonth),
+      result: undefined,
     }));
   }
 

@@ -8,7 +8,7 @@ import {
   type LotStore,
   type Settings,
 } from "../../core";
-import type { BulkLine, LotRow } from "../types";
+import type { BulkLine, LotRow, PlanAssignment } from "../types";
 
 // Pure changes of the Lot store. Each returns the same store object when nothing changed, so the caller
 // can skip the write.
@@ -148,6 +148,13 @@ export function applyBulkLines(
         ),
       );
     }
+    for (const field of ASSIGNMENT_FIELDS) {
+      const value = line[field === "owner" ? "newOwner" : "newDueDate"];
+      if (value === undefined) continue;
+      const content = assignmentChangeText(field, record[field] ?? null, value);
+      record[field] = value;
+      added.push(entry(key, "status", `${prefix} ${content}`, month, { batch: batchId }));
+    }
     if (line.memo !== undefined && line.memo.trim() !== "") {
       added.push(entry(key, "memo", line.memo, month, { batch: batchId }));
     }
@@ -215,5 +222,44 @@ export function setLotReceivedOverride(
     ...lots,
     meta: { ...lots.meta, [row.lotKey]: { ...record, receivedOverride: date, updatedAt: now } },
     history: [...lots.history, entry(row.lotKey, "date", content, month)],
+  };
+}
+
+const ASSIGNMENT_FIELDS = ["owner", "dueDate"] as const;
+type AssignmentField = (typeof ASSIGNMENT_FIELDS)[number];
+
+/**
+ * "담당 변경: 생산팀 → 구매팀" or "기한 변경: 없음 → 2025-04-30". Such entries are plan entries without a target
+ * status, exactly like reason changes, so every version of the program keeps and shows them.
+ */
+export function assignmentChangeText(field: AssignmentField, from: string | null, to: string | null): string {
+  const label = field === "owner" ? "담당" : "기한";
+  return `${label} 변경: ${from ?? "없음"} → ${to ?? "없음"}`;
+}
+
+/** Sets the plan owner and due date the change names, with a history entry for each that changed. */
+export function setLotPlanAssignment(
+  lots: LotStore,
+  row: LotRow,
+  change: PlanAssignment,
+  month: string | null,
+): LotStore {
+  const record: LotRecord = { ...(lots.meta[row.lotKey] ?? newRecord(row.lotKey, row)) };
+  const added: HistoryEntry[] = [];
+  for (const field of ASSIGNMENT_FIELDS) {
+    const given = change[field];
+    if (given === undefined) continue;
+    const value = given === null || given.trim() === "" ? null : given.trim();
+    const old = record[field] ?? null;
+    if (value === old) continue;
+    record[field] = value;
+    added.push(entry(row.lotKey, "status", assignmentChangeText(field, old, value), month));
+  }
+  if (added.length === 0) return lots;
+  record.updatedAt = nowIso();
+  return {
+    ...lots,
+    meta: { ...lots.meta, [row.lotKey]: record },
+    history: [...lots.history, ...added],
   };
 }
