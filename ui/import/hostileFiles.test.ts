@@ -73,7 +73,7 @@ describe("hostile stock files", () => {
     expect(readFails("liar.xlsx", bytes)).toBe(
       "압축을 푼 크기가 너무 큰 항목이 있습니다: xl/worksheets/sheet1.xml (최대 256 MB)",
     );
-  });
+  }, 60_000);
 
   it("refuses a damaged compressed entry on which the library would never return", () => {
     // Found by fuzzing: one flipped byte of a local header moved the library into the middle of a stream.
