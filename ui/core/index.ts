@@ -49,6 +49,9 @@ export {
   newId,
   normalizeSettings,
   migrateColumnOrder,
+  DEFAULT_NO_MOVEMENT_MONTHS,
+  MAX_NO_MOVEMENT_MONTHS,
+  noMovementThreshold,
 } from "./settings";
 export {
   assignUids,
@@ -108,3 +111,7 @@ export {
   lotActions,
 } from "./compare";
 export { plainDecimal } from "./numbers";
+export { lotTotals, monthsWithoutMovement } from "./movement";
+export type { MonthLotTotals, StillEnd, StillRun } from "./movement";
+export { addAgeRow, ageAverage, ageSumsByKey, averageAge, mergeAgeSums, newAgeSums } from "./averageAge";
+export type { AgeAverage, AgeSums } from "./averageAge";
