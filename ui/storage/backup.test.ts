@@ -88,7 +88,7 @@ describe("buildBackup and parseBackup", () => {
   it("keeps the months-without-movement threshold through a round trip and fills it in for an old file", () => {
     const kept = parseBackup(backupText({ settings: { ...DEFAULT_SETTINGS, noMovementMonths: 6 } }));
     expect(kept.settings.noMovementMonths).toBe(6);
-    const older: Partial<typeof DEFAULT_SETTINGS> = { ...DEFAULT_SETTINGS };
+    const older: Record<string, unknown> = { ...DEFAULT_SETTINGS };
     delete older.noMovementMonths;
     expect(parseBackup(backupText({ settings: older })).settings).toEqual(DEFAULT_SETTINGS);
   });

@@ -2,6 +2,8 @@ import {
   detectIssues,
   effectiveRows,
   evaluateRows,
+  lotTotals,
+  monthsWithoutMovement,
   statusAtMonth,
   type EvaluatedRow,
   type GroupLookup,
@@ -121,6 +123,28 @@ function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
   );
 }
 
+const lotTotalsCache = new WeakMap<StockSnapshot, Map<string, number>>();
+
+/**
+ * Months without movement of the current month's Lots; null while other months are still being read, since
+ * a figure from part of the months would later change. Each month's Lot totals are kept per snapshot, so an
+ * edit in one month sums only that month again.
+ */
+function noMovementOf(
+  snapshots: Record<string, StockSnapshot>,
+  curMonth: string | null,
+  loading: boolean,
+): DerivedValues["noMovement"] {
+  if (loading) return null;
+  if (curMonth === null) return new Map();
+  const months = Object.entries(snapshots).map(([month, snap]) => {
+    let totals = lotTotalsCache.get(snap);
+    if (totals === undefined) lotTotalsCache.set(snap, (totals = lotTotals(snap.rows)));
+    return { month, totals };
+  });
+  return monthsWithoutMovement(months, curMonth);
+}
+
 /** The derived values of the store, each recomputed only when its own inputs change. */
 export function createDeriver(): (state: StoreState) => DerivedValues {
   const snapshotsOf = memo((raw: Record<string, StockSnapshot>) => {
@@ -158,6 +182,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     ...tabState,
     status: statusView ?? "wh",
   }));
+  const noMovementMemo = memo(noMovementOf);
   const EMPTY_ROWS: EvaluatedRow[] = [];
 
   return (state) => {
@@ -185,6 +210,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,
+      noMovement: noMovementMemo(snapshots, curMonth, state.monthsLoading),
       ...historyOf(lots.history),
       tabs: tabsOf(state.tabState, settings.statusView),
     };
