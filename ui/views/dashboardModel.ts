@@ -154,13 +154,15 @@ export interface TodoCard {
   /** Quantity, amount or number of Lots of the card's rows, in the measure. */
   value: number;
   description: string;
+  /** The card's figure waits for months still being read. */
+  loading?: boolean;
 }
 
 function statusName(statuses: readonly PlanStatus[], id: string): string {
   return statuses.find((s) => s.id === id)?.name ?? DELETED_ENTRY;
 }
 
-function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
+export function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
   if (measure === "count") return countLots(rows);
   let sum = 0;
   for (const r of rows) sum += (measure === "amount" ? r.amount : r.qty) ?? 0;
