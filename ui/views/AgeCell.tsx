@@ -1,6 +1,6 @@
 import type { ExportCellValue, ExportColumn } from "../report";
-import { formatNumber } from "../report";
 import { ageNote, ageText, type TableAges } from "./averageAgeModel";
+import { oneDecimal } from "./dashboardFormat";
 
 interface Props {
   ages: TableAges;
@@ -15,7 +15,7 @@ export function AgeCell({ ages, rowId, column, value }: Props) {
   const side = column.key.endsWith(":p") ? ages.cmp : ages.cur;
   const avg = side?.get(rowId);
   const title = avg === undefined ? undefined : ageNote(avg);
-  if (column.kind !== "delta") return <span title={title}>{formatNumber(value, 1)}</span>;
+  if (column.kind !== "delta") return <span title={title}>{oneDecimal(value)}</span>;
   if (Math.abs(value) < 1e-9) return "-";
   const prev = ages.cmp?.get(rowId);
   const change =
@@ -23,7 +23,7 @@ export function AgeCell({ ages, rowId, column, value }: Props) {
   return (
     <span title={change}>
       {value > 0 ? "▲" : "▼"}
-      {formatNumber(Math.abs(value), 1)}
+      {oneDecimal(Math.abs(value))}
     </span>
   );
 }

@@ -8,7 +8,6 @@ import {
   type EvaluatedRow,
 } from "../core";
 import {
-  formatNumber,
   TOTAL_ROW_ID,
   type ExportCellValue,
   type ExportColumn,
@@ -16,6 +15,7 @@ import {
   type ExportTable,
 } from "../report";
 import type { CompareMode } from "../shell";
+import { oneDecimal as oneDecimalText } from "./dashboardFormat";
 
 export const AGE_LABEL = "평균 재고기간(개월)";
 export const AGE_PREFIX = "age";
@@ -27,7 +27,7 @@ function oneDecimal(value: number | null): number | null {
 
 /** "12.3개월", or "-" without a dated line. */
 export function ageText(avg: AgeAverage): string {
-  return avg.months === null ? "-" : `${formatNumber(oneDecimal(avg.months) ?? 0, 1)}개월`;
+  return avg.months === null ? "-" : `${oneDecimalText(avg.months)}개월`;
 }
 
 /** The tooltip of an average: how it is weighed and how many Lots it leaves out. */
