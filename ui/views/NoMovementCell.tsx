@@ -46,3 +46,33 @@ export function NoMovementFilter({
     </label>
   );
 }
+
+/** The Lot panel's fact line: months without movement and where they start, "-" without stock this month. */
+export function NoMovementFact({
+  runs,
+  lotKey,
+}: {
+  runs: ReadonlyMap<string, StillRun> | null;
+  /** Null when the Lot has no stock this month. */
+  lotKey: string | null;
+}) {
+  const run = lotKey === null || runs === null ? undefined : runs.get(lotKey);
+  return (
+    <>
+      <dt>무변동</dt>
+      <dd data-testid="lot-no-movement">
+        {lotKey === null ? (
+          "-"
+        ) : runs === null ? (
+          <span className="muted">{MONTHS_LOADING}</span>
+        ) : run === undefined ? (
+          "-"
+        ) : (
+          <>
+            {run.months}개월 <span className="muted small">{noMovementNote(run)}</span>
+          </>
+        )}
+      </dd>
+    </>
+  );
+}
