@@ -111,7 +111,7 @@ export {
   lotActions,
 } from "./compare";
 export { plainDecimal } from "./numbers";
-export { lotTotals, monthsWithoutMovement } from "./movement";
-export type { MonthLotTotals, StillEnd, StillRun } from "./movement";
+export { monthsWithoutMovement } from "./movement";
+export type { StillEnd, StillRun, StoredMonth } from "./movement";
 export { addAgeRow, ageAverage, ageSumsByKey, averageAge, mergeAgeSums, newAgeSums } from "./averageAge";
 export type { AgeAverage, AgeSums } from "./averageAge";

@@ -1,14 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { stock } from "./fixtures";
-import { lotTotals, monthsWithoutMovement, type MonthLotTotals } from "./movement";
+import { monthsWithoutMovement, type StoredMonth } from "./movement";
 
 /** Months of one Lot ("원료A␟240101-01"), given as month → total quantity; null leaves the Lot out. */
-function history(months: Record<string, number | null>): MonthLotTotals[] {
+function history(months: Record<string, number | null>): StoredMonth[] {
   return Object.entries(months).map(([month, qty]) => ({
     month,
-    totals: lotTotals(
-      qty === null ? [] : [stock({ qty: qty / 2 }), stock({ qty: qty / 2, warehouse: "2창고" })],
-    ),
+    rows: qty === null ? [] : [stock({ qty: qty / 2 }), stock({ qty: qty / 2, warehouse: "2창고" })],
   }));
 }
 
@@ -62,7 +60,10 @@ describe("monthsWithoutMovement", () => {
 
   it("counts back from the chosen month, ignores later ones and lists only its Lots", () => {
     const months = history({ "2025-01": 100, "2025-02": 100, "2025-03": 50 });
-    months[1] = { month: "2025-02", totals: new Map([...months[1].totals, ["원료B␟X", 5]]) };
+    months[1] = {
+      month: "2025-02",
+      rows: [stock({ qty: 100 }), stock({ itemName: " 원료B", lot: "X ", qty: 5 })],
+    };
     const result = monthsWithoutMovement([...months].reverse(), "2025-02");
     expect([...result.keys()]).toEqual([LOT, "원료B␟X"]);
     expect(result.get(LOT)?.months).toBe(1);

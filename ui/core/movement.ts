@@ -1,13 +1,15 @@
-import { makeLotKey } from "./ageing";
+import { KEY_SEP } from "./ageing";
 import { previousMonth } from "./dates";
 import type { StockRow } from "./types";
 
 const SAME = 1e-6;
 
-/** One stored month's total quantity per Lot (`lotKey`), warehouses summed. */
-export interface MonthLotTotals {
+type LotLine = Pick<StockRow, "itemName" | "lot" | "qty">;
+
+/** One stored month: its effective rows. */
+export interface StoredMonth {
   month: string;
-  totals: ReadonlyMap<string, number>;
+  rows: readonly LotLine[];
 }
 
 /** Why counting back stopped: the quantity changed, a calendar month is not stored, or no earlier month exists. */
@@ -23,14 +25,28 @@ export interface StillRun {
   missing?: string;
 }
 
-/** Sums a month's rows per Lot. */
-export function lotTotals(rows: readonly Pick<StockRow, "itemName" | "lot" | "qty">[]): Map<string, number> {
-  const totals = new Map<string, number>();
+interface Running {
+  key: string;
+  qty: number;
+  /** The Lot's total in the month being compared. */
+  sum: number;
+}
+
+/** Running Lots by trimmed item name, then trimmed Lot: a line is matched without building its key text. */
+type RunningLots = Map<string, Map<string, Running>>;
+
+function runningLots(rows: readonly LotLine[]): RunningLots {
+  const byItem: RunningLots = new Map();
   for (const r of rows) {
-    const key = makeLotKey(r.itemName, r.lot);
-    totals.set(key, (totals.get(key) ?? 0) + r.qty);
+    const item = (r.itemName ?? "").trim();
+    const lot = (r.lot ?? "").trim();
+    let lots = byItem.get(item);
+    if (lots === undefined) byItem.set(item, (lots = new Map()));
+    const running = lots.get(lot);
+    if (running === undefined) lots.set(lot, { key: item + KEY_SEP + lot, qty: r.qty, sum: 0 });
+    else running.qty += r.qty;
   }
-  return totals;
+  return byItem;
 }
 
 /**
@@ -39,36 +55,51 @@ export function lotTotals(rows: readonly Pick<StockRow, "itemName" | "lot" | "qt
  * month without movement is one whose count equals the count of the calendar month before it; a calendar
  * month that is not stored ends the run, since what happened in it is unknown. A Lot absent from a month
  * counts as 0 there. Months after the current one are ignored.
+ *
+ * The months are read newest first and only for the Lots still running, so the reading stops as soon as
+ * every Lot has moved.
  */
 export function monthsWithoutMovement(
-  months: readonly MonthLotTotals[],
+  months: readonly StoredMonth[],
   curMonth: string,
 ): Map<string, StillRun> {
   const sorted = months.filter((m) => m.month <= curMonth).sort((a, b) => (a.month < b.month ? -1 : 1));
   const out = new Map<string, StillRun>();
   const last = sorted.length - 1;
   if (last < 0 || sorted[last].month !== curMonth) return out;
-  const cur = sorted[last].totals;
-  // Whether each stored month directly follows the one before it; the same for every Lot.
-  const adjacent = sorted.map((m, i) => i > 0 && previousMonth(m.month) === sorted[i - 1].month);
-  for (const [lotKey, qty] of cur) {
-    let i = last;
-    let end: StillEnd = "first";
-    while (i > 0) {
-      if (!adjacent[i]) {
-        end = "gap";
-        break;
-      }
-      const before = sorted[i - 1].totals.get(lotKey) ?? 0;
-      if (Math.abs(before - qty) > SAME) {
-        end = "moved";
-        break;
-      }
-      i--;
-    }
+  const running = runningLots(sorted[last].rows);
+  // Every Lot gets its entry now, in the current month's order; runs are filled in as they end.
+  for (const lots of running.values())
+    for (const lot of lots.values()) out.set(lot.key, { months: 0, end: "first", since: curMonth });
+  const finish = (lot: Running, i: number, end: StillEnd) => {
     const run: StillRun = { months: last - i, end, since: sorted[i].month };
     if (end === "gap") run.missing = previousMonth(sorted[i].month);
-    out.set(lotKey, run);
+    out.set(lot.key, run);
+  };
+
+  let i = last;
+  for (; i > 0 && running.size > 0; i--) {
+    if (previousMonth(sorted[i].month) !== sorted[i - 1].month) {
+      for (const lots of running.values()) for (const lot of lots.values()) finish(lot, i, "gap");
+      return out;
+    }
+    for (const r of sorted[i - 1].rows) {
+      const lots = running.get((r.itemName ?? "").trim());
+      if (lots === undefined) continue;
+      const lot = lots.get((r.lot ?? "").trim());
+      if (lot !== undefined) lot.sum += r.qty;
+    }
+    for (const [item, lots] of running) {
+      for (const [lotText, lot] of lots) {
+        if (Math.abs(lot.sum - lot.qty) > SAME) {
+          finish(lot, i, "moved");
+          lots.delete(lotText);
+        }
+        lot.sum = 0;
+      }
+      if (lots.size === 0) running.delete(item);
+    }
   }
+  for (const lots of running.values()) for (const lot of lots.values()) finish(lot, i, "first");
   return out;
 }

@@ -2,7 +2,6 @@ import {
   detectIssues,
   effectiveRows,
   evaluateRows,
-  lotTotals,
   monthsWithoutMovement,
   statusAtMonth,
   type EvaluatedRow,
@@ -123,12 +122,9 @@ function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
   );
 }
 
-const lotTotalsCache = new WeakMap<StockSnapshot, Map<string, number>>();
-
 /**
  * Months without movement of the current month's Lots; null while other months are still being read, since
- * a figure from part of the months would later change. Each month's Lot totals are kept per snapshot, so an
- * edit in one month sums only that month again.
+ * a figure from part of the months would later change.
  */
 function noMovementOf(
   snapshots: Record<string, StockSnapshot>,
@@ -137,12 +133,10 @@ function noMovementOf(
 ): DerivedValues["noMovement"] {
   if (loading) return null;
   if (curMonth === null) return new Map();
-  const months = Object.entries(snapshots).map(([month, snap]) => {
-    let totals = lotTotalsCache.get(snap);
-    if (totals === undefined) lotTotalsCache.set(snap, (totals = lotTotals(snap.rows)));
-    return { month, totals };
-  });
-  return monthsWithoutMovement(months, curMonth);
+  return monthsWithoutMovement(
+    Object.entries(snapshots).map(([month, snap]) => ({ month, rows: snap.rows })),
+    curMonth,
+  );
 }
 
 /** The derived values of the store, each recomputed only when its own inputs change. */
