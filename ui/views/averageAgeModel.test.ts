@@ -58,9 +58,10 @@ describe("average age in the status tables", () => {
   it.each([
     ["cur", ["age:c"]],
     ["delta", ["age:c", "age:d"]],
-  ] as const)("shows in mode %s the columns %j", (mode, keys) => {
+  ] as const)("shows in mode %s the columns %j right after the row's name", (mode, keys) => {
     const { table } = buildStatusView("item", inputs({ mode }), INITIAL_STATUS_FILTERS);
-    expect(table.columns.filter((c) => c.key.startsWith("age:")).map((c) => c.key)).toEqual(keys);
+    expect(table.columns.slice(1, 1 + keys.length).map((c) => c.key)).toEqual(keys);
+    expect(table.columns.filter((c) => c.key.startsWith("age:"))).toHaveLength(keys.length);
   });
 
   it("averages the total over the rows kept by the long-term-only filter", () => {

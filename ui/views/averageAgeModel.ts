@@ -95,6 +95,8 @@ export function withAverageAge(
     cmp: cmpRows === null ? null : agesOf(cmpRows, keyOf, kept),
   };
   const shownMode: CompareMode = ages.cmp === null ? "cur" : mode;
+  // Beside the row's name, as a property of the line rather than one more bucket figure.
+  const dims = table.columns.filter((c) => c.key.startsWith("dim:")).length;
   const fill = (row: ExportRow): ExportRow => {
     const cur = oneDecimal(ages.cur.get(row.id)?.months ?? null);
     const prev = ages.cmp === null ? null : oneDecimal(ages.cmp.get(row.id)?.months ?? null);
@@ -107,7 +109,7 @@ export function withAverageAge(
   return {
     table: {
       ...table,
-      columns: [...table.columns, ...ageColumns(shownMode)],
+      columns: [...table.columns.slice(0, dims), ...ageColumns(shownMode), ...table.columns.slice(dims)],
       rows: table.rows.map(fill),
       ...(table.total === undefined ? {} : { total: fill(table.total) }),
     },
