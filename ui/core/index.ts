@@ -49,6 +49,9 @@ export {
   newId,
   normalizeSettings,
   migrateColumnOrder,
+  DEFAULT_NO_MOVEMENT_MONTHS,
+  MAX_NO_MOVEMENT_MONTHS,
+  noMovementThreshold,
 } from "./settings";
 export {
   assignUids,
@@ -109,3 +112,7 @@ export {
 } from "./compare";
 export { plainDecimal } from "./numbers";
 export { isPastDue, overduePlans } from "./planDue";
+export { monthsWithoutMovement } from "./movement";
+export type { StillEnd, StillRun, StoredMonth } from "./movement";
+export { addAgeRow, ageAverage, ageSumsByKey, averageAge, mergeAgeSums, newAgeSums } from "./averageAge";
+export type { AgeAverage, AgeSums } from "./averageAge";

@@ -67,6 +67,11 @@ describe("normalizeSettings", () => {
     ["skipVersion", "1.6.0", "1.6.0"],
     ["detailColumnOrder", "qty", []],
     ["detailSortDesc", null, []],
+    ["noMovementMonths", 6, 6],
+    ["noMovementMonths", 0, 3],
+    ["noMovementMonths", 2.5, 3],
+    ["noMovementMonths", 25, 3],
+    ["noMovementMonths", "4", 3],
   ])("%s %j becomes %j", (key, value, expected) => {
     expect(
       (normalizeSettings({ [key]: value, layoutVer: 2 }) as unknown as Record<string, unknown>)[key],

@@ -54,6 +54,9 @@ export const COLOR_PALETTE: readonly string[] = deepFreeze([
 
 export const LAYOUT_VERSION = 2;
 
+export const DEFAULT_NO_MOVEMENT_MONTHS = 3;
+export const MAX_NO_MOVEMENT_MONTHS = 24;
+
 export const DEFAULT_SETTINGS: Readonly<Settings> = deepFreeze(buildDefaults());
 
 function buildDefaults(): Settings {
@@ -75,7 +78,14 @@ function buildDefaults(): Settings {
     targetRatio: null,
     reasons: DEFAULT_REASONS.map((r) => ({ ...r })),
     layoutVer: LAYOUT_VERSION,
+    noMovementMonths: DEFAULT_NO_MOVEMENT_MONTHS,
   };
+}
+
+/** The months-without-movement threshold, also for a record that never went through normalisation. */
+export function noMovementThreshold(settings: Pick<Settings, "noMovementMonths">): number {
+  const n = settings.noMovementMonths;
+  return isIntIn(n, 1, MAX_NO_MOVEMENT_MONTHS) ? n : DEFAULT_NO_MOVEMENT_MONTHS;
 }
 
 /** Colour for a new bucket, given how many there are. */
@@ -146,6 +156,8 @@ export function normalizeSettings(input?: unknown): Settings {
   if (typeof s.targetRatio !== "number" || !Number.isFinite(s.targetRatio) || s.targetRatio <= 0)
     s.targetRatio = null;
   if (!Array.isArray(s.reasons)) s.reasons = defaults.reasons;
+  if (!isIntIn(s.noMovementMonths, 1, MAX_NO_MOVEMENT_MONTHS))
+    s.noMovementMonths = DEFAULT_NO_MOVEMENT_MONTHS;
 
   const storedVer = src.layoutVer === undefined ? 1 : src.layoutVer;
   if (given && !(typeof storedVer === "number" && storedVer >= LAYOUT_VERSION)) {

@@ -59,6 +59,8 @@ export interface Settings {
   targetRatio: number | null;
   reasons: Reason[];
   layoutVer: number;
+  /** Months without movement from which a normal Lot is listed as a to-do; absent in older files (then 3). */
+  noMovementMonths?: number;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ import {
   SETTINGS_SAVED,
   type SettingsDraft,
 } from "./settingsModel";
+import { NoMovementCard } from "./NoMovementCard";
 import { BucketCard, ReasonCard, StatusCard, type DraftCardProps } from "./SettingsTables";
 
 /** The settings page: a working copy of the vocabulary, saved as one, and the settings that apply at once. */
@@ -62,6 +63,7 @@ export function SettingsPage() {
       <StatusCard draft={draft} change={change} counts={counts.status} />
       <ReasonCard draft={draft} change={change} counts={counts.reason} />
       <RatioCard draft={draft} change={change} />
+      <NoMovementCard draft={draft} change={change} />
       <NumberCard draft={draft} change={change} />
       <UpdateSettingsCard />
       <DataCard />

@@ -200,6 +200,10 @@ describe("the working copy", () => {
     { name: "the decimals", edit: (d: ReturnType<typeof draftFrom>) => (d.decimals = 0) },
     { name: "the ratio", edit: (d: ReturnType<typeof draftFrom>) => (d.ratioText = "") },
     { name: "an invalid ratio", edit: (d: ReturnType<typeof draftFrom>) => (d.ratioText = "x") },
+    {
+      name: "the months without movement",
+      edit: (d: ReturnType<typeof draftFrom>) => (d.noMovementMonths = 6),
+    },
   ])("counts $name as a change", ({ edit }) => {
     const draft = draftFrom(saved);
     edit(draft);

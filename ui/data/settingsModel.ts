@@ -5,6 +5,7 @@ import {
   DEFAULT_STATUSES,
   newBucketColor,
   newStatusColor,
+  noMovementThreshold,
   sortBuckets,
   type AgeMethod,
   type Bucket,
@@ -22,6 +23,7 @@ export interface SettingsDraft {
   decimals: number;
   reasons: Reason[];
   ratioText: string;
+  noMovementMonths: number;
 }
 
 export const NEW_BUCKET_NAME = "새 구간";
@@ -40,6 +42,7 @@ export function draftFrom(settings: Settings): SettingsDraft {
     decimals: settings.decimals,
     reasons: settings.reasons.map((r) => ({ ...r })),
     ratioText: settings.targetRatio === null ? "" : String(settings.targetRatio),
+    noMovementMonths: noMovementThreshold(settings),
   };
 }
 
@@ -154,6 +157,7 @@ export function isChanged(draft: SettingsDraft, saved: Settings): boolean {
     json(draft.reasons) !== json(saved.reasons) ||
     draft.ageMethod !== saved.ageMethod ||
     draft.decimals !== saved.decimals ||
+    draft.noMovementMonths !== noMovementThreshold(saved) ||
     !Object.is(ratio, savedRatio)
   );
 }
@@ -182,6 +186,7 @@ export function mergeDraft(current: Settings, draft: SettingsDraft): Settings {
     decimals: draft.decimals,
     reasons: draft.reasons.map((r) => ({ ...r, name: r.name.trim() })),
     targetRatio: parseRatio(draft.ratioText),
+    noMovementMonths: draft.noMovementMonths,
   };
 }
 

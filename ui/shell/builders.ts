@@ -267,6 +267,8 @@ export interface DetailColumnOptions {
   showReason: boolean;
   showSrc: boolean;
   showEdit: boolean;
+  /** The months-without-movement column; its values come from the caller. */
+  showNoMovement?: boolean;
 }
 
 /** The column set of the detail list and of the exports built from it, in built-in order. */
@@ -286,6 +288,7 @@ export function buildDetailColumns(o: DetailColumnOptions): ExportColumn[] {
     { key: "lot", label: "Lot", kind: "text", width: 13 },
     { key: "received", label: "입고일", kind: "text", width: 11 },
     { key: "months", label: "재고기간(개월)", kind: "number", width: 9 },
+    o.showNoMovement === true && { key: "noMovement", label: "무변동 개월", kind: "number", width: 9 },
     o.withPrev && { key: "prevBucket", label: "전월 구간", kind: "text", width: 10 },
     { key: "bucket", label: o.withPrev ? "당월 구간" : "구간", kind: "text", width: 10 },
     o.withPrev && { key: "prevQty", label: `전월 수량${u}`, kind: "number", width: 11 },

@@ -7,6 +7,7 @@ import type {
   Settings,
   SnapshotMeta,
   StatusAt,
+  StillRun,
   StockRow,
   StockSnapshot,
 } from "../core";
@@ -137,6 +138,8 @@ export interface DerivedValues {
   statusAtCmp: StatusAt;
   checks: LotIssue[];
   hasGroups: boolean;
+  /** Months without movement per `lotKey` of the current month; null while other months are being read. */
+  noMovement: ReadonlyMap<string, StillRun> | null;
   lastMemo: (lotKey: string) => string;
   memoCount: (lotKey: string) => number;
   historyOf: (lotKey: string) => HistoryEntry[];

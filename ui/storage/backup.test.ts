@@ -85,6 +85,14 @@ describe("buildBackup and parseBackup", () => {
     expect(data.lots).toEqual({ meta: {}, history: [], batches: [] });
   });
 
+  it("keeps the months-without-movement threshold through a round trip and fills it in for an old file", () => {
+    const kept = parseBackup(backupText({ settings: { ...DEFAULT_SETTINGS, noMovementMonths: 6 } }));
+    expect(kept.settings.noMovementMonths).toBe(6);
+    const older: Record<string, unknown> = { ...DEFAULT_SETTINGS };
+    delete older.noMovementMonths;
+    expect(parseBackup(backupText({ settings: older })).settings).toEqual(DEFAULT_SETTINGS);
+  });
+
   it("ends with the parser's message on a text that is not JSON", () => {
     expect(() => parseBackup("{not json")).toThrow(SyntaxError);
   });

@@ -36,18 +36,29 @@ interface Props {
   /** Null while the other months are still being read. */
   series: readonly RatioPoint[] | null;
   target: number | null;
+  /** An extra line under the total's comparison. */
+  totalNote?: ReactNode;
   onLongTerm: () => void;
   onSetTarget: () => void;
 }
 
 /** Total stock, long-term stock and the long-term ratio, each against the comparison month. */
-export function DashboardFigures({ figures, display, series, target, onLongTerm, onSetTarget }: Props) {
+export function DashboardFigures({
+  figures,
+  display,
+  series,
+  target,
+  totalNote,
+  onLongTerm,
+  onSetTarget,
+}: Props) {
   const notes = ratioNotes(figures.ratioNow, figures.ratioThen, target);
   return (
     <div className="dash-figures">
       <div className="card dash-figure dash-total">
         <CardBody title="전체 재고" value={withUnit(figures.totalNow, display)}>
           <ComparisonLineView now={figures.totalNow} then={figures.totalThen} decimals={display.decimals} />
+          {totalNote}
         </CardBody>
       </div>
       <button

@@ -31,7 +31,8 @@ export function TodoCards({
             <span className="dash-todo-tag">{c.tag}</span>
             <span className="dash-todo-title">{c.title}</span>
             <span className="dash-todo-value">
-              {formatNumber(c.lots, 0)}건{c.uids.length > 0 && ` · ${withUnit(c.value, display)}`}
+              {c.loading ? "…" : `${formatNumber(c.lots, 0)}건`}
+              {c.uids.length > 0 && ` · ${withUnit(c.value, display)}`}
             </span>
             <span className="muted small">{c.description}</span>
           </button>

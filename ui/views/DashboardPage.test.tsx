@@ -73,7 +73,7 @@ describe("dashboard page", () => {
   it("shows the month's figures against the comparison month", async () => {
     await mount(await seeded([FEB, MAR], 20));
     expect(screen.getByText("전체 재고").parentElement?.textContent).toBe(
-      "전체 재고200 kg▲60 (+42.9%) 전월 대비",
+      "전체 재고200 kg▲60 (+42.9%) 전월 대비평균 재고기간 11.0개월",
     );
     expect(screen.getByTestId("dash-long").textContent).toBe("장기재고150 kg▲10 (+7.1%) 전월 대비");
     expect(screen.getByTestId("dash-ratio").textContent).toBe("75.0%");

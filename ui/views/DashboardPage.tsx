@@ -1,13 +1,24 @@
 import { useMemo, useState } from "react";
-import { longTermFlows, lotActions, monthLabel, overduePlans, pairByLot, sortBuckets } from "../core";
+import {
+  averageAge,
+  longTermFlows,
+  lotActions,
+  monthLabel,
+  noMovementThreshold,
+  overduePlans,
+  pairByLot,
+  sortBuckets,
+} from "../core";
 import { formatNumber } from "../report";
 import { EmptyState, inspectionCount, measureLabel, useStore } from "../shell";
+import { AverageAgeLine } from "./AverageAgeLine";
 import { measureDisplay } from "./dashboardFormat";
 import { DashboardFigures } from "./DashboardFigures";
 import { DashboardFlow } from "./DashboardFlow";
 import { PlanProgressCard, TodoCards, TopItemsCard } from "./DashboardLists";
 import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "./dashboardModel";
 import { overdueCard } from "./overdueCard";
+import { noMovementCard } from "./noMovementModel";
 import { createRatioSeries } from "./ratioSeries";
 
 /** The dashboard ("대시보드"): the month's questions answered on one screen. */
@@ -70,9 +81,16 @@ export function DashboardPage() {
           ),
     [curRows, cmpRows, store.statusAtCmp, settings.buckets, settings.ageMethod, curSnap],
   );
+  const threshold = noMovementThreshold(settings);
   const cards = useMemo(
-    () => (actions === null ? [] : todoCards(actions, settings.statuses, sortedBuckets, cmpMonth, measure)),
-    [actions, settings.statuses, sortedBuckets, cmpMonth, measure],
+    () =>
+      actions === null
+        ? []
+        : [
+            ...todoCards(actions, settings.statuses, sortedBuckets, cmpMonth, measure),
+            noMovementCard(curRows, store.noMovement, threshold, sortedBuckets, measure),
+          ],
+    [actions, settings.statuses, sortedBuckets, cmpMonth, measure, curRows, store.noMovement, threshold],
   );
   const overdue = useMemo(
     () =>
@@ -81,6 +99,7 @@ export function DashboardPage() {
         : overdueCard(overduePlans(curRows, store.lots.meta, curSnap.baseDate), curSnap.baseDate, measure),
     [curSnap, curRows, store.lots.meta, measure],
   );
+  const ageNow = useMemo(() => averageAge(curRows), [curRows]);
   const top = useMemo(() => topItems(curRows, cmpRows, measure), [curRows, cmpRows, measure]);
   const progress = useMemo(
     () => planProgress(curRows, settings.statuses, measure),
@@ -129,6 +148,7 @@ export function DashboardPage() {
         display={display}
         series={series}
         target={settings.targetRatio}
+        totalNote={<AverageAgeLine average={ageNow} />}
         onLongTerm={() => store.openDetail({ bucket: "long" })}
         onSetTarget={() => store.setPage("settings")}
       />

@@ -56,6 +56,8 @@ import {
 } from "./detailActions";
 import { particleRo } from "./koParticle";
 import { LotDrawer, type LotTarget } from "./LotDrawer";
+import { NoMovementCell, NoMovementFilter } from "./NoMovementCell";
+import { NO_MOVEMENT_KEY } from "./noMovementModel";
 import { useDetailActions } from "./useDetailActions";
 
 export const PAGE_LABELS: Partial<Record<PageId, string>> = {
@@ -152,6 +154,7 @@ export function DetailPage() {
       snapHasItemCode: Boolean(curSnap?.hasItemCode),
       snapHasUnit: Boolean(curSnap?.hasUnit),
       snapHasAmount: Boolean(curSnap?.hasAmount),
+      noMovement: store.noMovement,
     }),
     [
       view,
@@ -168,6 +171,7 @@ export function DetailPage() {
       decimals,
       hasGroups,
       curSnap,
+      store.noMovement,
     ],
   );
   const listing = useMemo(() => listDetail(inputs, f), [inputs, f]);
@@ -324,6 +328,8 @@ export function DetailPage() {
       }
       case "received":
         return v === "확인필요" ? <span className="warn-text">확인필요</span> : undefined;
+      case NO_MOVEMENT_KEY:
+        return <NoMovementCell runs={store.noMovement} line={rec?.cur ?? null} />;
       default:
         return undefined;
     }
@@ -419,6 +425,11 @@ export function DetailPage() {
           />{" "}
           개월 이상
         </label>
+        <NoMovementFilter
+          value={f.minStill}
+          loading={store.noMovement === null}
+          onChange={(minStill) => patch({ minStill })}
+        />
         <button
           type="button"
           className="link"

@@ -3,6 +3,7 @@ import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuck
 import { errorMessage, formatNumber } from "../report";
 import { Drawer, Pill, useStore } from "../shell";
 import { BLANK_ITEM_LABEL } from "./detailPreset";
+import { NoMovementFact } from "./NoMovementCell";
 import {
   HISTORY_COLORS,
   canApplyOverride,
@@ -105,6 +106,7 @@ export function LotDrawer({ target, onClose }: Props) {
             <span className="muted">당월 재고 없음</span>
           )}
         </dd>
+        <NoMovementFact runs={store.noMovement} lotKey={first ? key : null} />
         <dt>구간</dt>
         <dd data-testid="lot-bucket">
           {first ? (

@@ -12,10 +12,12 @@ import {
   useStore,
   viewSubtitle,
 } from "../shell";
+import { AgeCell } from "./AgeCell";
+import { isAgeColumn } from "./averageAgeModel";
 import {
   INITIAL_STATUS_FILTERS,
   STATUS_TABS,
-  buildStatusTable,
+  buildStatusView,
   presetForClick,
   statusFiltersChanged,
   type StatusFilters,
@@ -43,13 +45,17 @@ export function StatusPage() {
     }),
     [store.curRows, store.cmpRows, sortedBuckets, measure, store.mode, store.curSnap],
   );
-  const tables = useMemo(
+  const views = useMemo(
     () => ({
-      wh: buildStatusTable("wh", inputs, f),
-      group: buildStatusTable("group", inputs, f),
-      item: buildStatusTable("item", inputs, f),
+      wh: buildStatusView("wh", inputs, f),
+      group: buildStatusView("group", inputs, f),
+      item: buildStatusView("item", inputs, f),
     }),
     [inputs, f],
+  );
+  const tables = useMemo(
+    () => ({ wh: views.wh.table, group: views.group.table, item: views.item.table }),
+    [views],
   );
   const warehouses = useMemo(() => {
     const set = new Set<string>();
@@ -144,6 +150,16 @@ export function StatusPage() {
         extraTables={extra}
         exportName={spec.exportName}
         decimals={store.decimals}
+        renderCell={(row, column) =>
+          isAgeColumn(column.key) ? (
+            <AgeCell
+              ages={views[spec.id].ages}
+              rowId={row.id}
+              column={column}
+              value={row.cells[column.key]}
+            />
+          ) : undefined
+        }
         onCellClick={(row, column) =>
           store.openDetail(presetForClick(row, column.key, { table, inputs, filters: f, unit: store.unit }))
         }

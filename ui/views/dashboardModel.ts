@@ -154,6 +154,8 @@ export interface TodoCard {
   /** Quantity, amount or number of Lots of the card's rows, in the measure. */
   value: number;
   description: string;
+  /** The card's figure waits for months still being read. */
+  loading?: boolean;
 }
 
 function statusName(statuses: readonly PlanStatus[], id: string): string {

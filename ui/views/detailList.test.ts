@@ -202,3 +202,38 @@ describe("issue filter", () => {
     expect(cells(withChecks, { issues: ["edited"] }).map((c) => c[1])).toEqual(["250101003"]);
   });
 });
+
+describe("months without movement in the detail list", () => {
+  const lines: Line[] = [
+    { lot: "250101001", warehouse: "A" },
+    { lot: "250101001", warehouse: "B" },
+    { lot: "250201002" },
+  ];
+  const runs = new Map([
+    ["설탕␟250101001", { months: 4, end: "first" as const, since: "2024-11" }],
+    ["설탕␟250201002", { months: 1, end: "moved" as const, since: "2025-02" }],
+  ]);
+
+  it("shows the Lot's run on each of its lines and in Lot view, and filters by at least n months", () => {
+    const row = inputs(lines, [{ lot: "240101009" }], { noMovement: runs });
+    expect(cells(row, {}, ["warehouse", "lot", "noMovement"])).toEqual([
+      ["A", "240101009", null],
+      ["A", "250101001", 4],
+      ["A", "250201002", 1],
+      ["B", "250101001", 4],
+    ]);
+    expect(cells(row, { minStill: "2" }, ["warehouse", "noMovement"])).toEqual([
+      ["A", 4],
+      ["B", 4],
+    ]);
+    expect(cells({ ...row, view: "lot" }, { minStill: "1", showCmp: false }, ["lot", "noMovement"])).toEqual([
+      ["250201002", 1],
+      ["250101001", 4],
+    ]);
+  });
+
+  it("leaves the column empty and the filter without effect while other months are being read", () => {
+    const loading = inputs(lines, null, { noMovement: null });
+    expect(cells(loading, { minStill: "3" }, ["noMovement"])).toEqual([[null], [null], [null]]);
+  });
+});

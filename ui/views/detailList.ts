@@ -8,6 +8,7 @@ import type {
   LotRow,
   RowPair,
   Settings,
+  StillRun,
 } from "../core";
 import { NONE_ID, pairByLot, pairByRow } from "../core";
 import type { ExportColumn, ExportRow, ExportTable } from "../report";
@@ -15,6 +16,7 @@ import { TOTAL_ROW_ID, formatNumber, mergeColumnOrder, sortRowsByColumns } from 
 import { buildDetailColumns, buildDetailRow } from "../shell";
 import type { BucketBasis, DetailFilters } from "./detailPreset";
 import { EDITED_ISSUE, TRANSFER_CHANGE } from "./detailPreset";
+import { NO_MOVEMENT_KEY } from "./noMovementModel";
 
 export const CONTRIB_KEY = "contrib";
 
@@ -36,6 +38,8 @@ export interface DetailInputs {
   snapHasItemCode: boolean;
   snapHasUnit: boolean;
   snapHasAmount: boolean;
+  /** Months without movement per `lotKey`; null while other months are being read. */
+  noMovement?: ReadonlyMap<string, StillRun> | null;
 }
 
 /** One listed line: a row pair in row view, a Lot pair in Lot view. */
@@ -189,6 +193,7 @@ export function columnSet(inp: DetailInputs, withPrev: boolean, filters: DetailF
     showReason: true,
     showSrc: rowView && inp.curRows.some((r) => typeof r.src === "number"),
     showEdit: rowView,
+    showNoMovement: true,
   });
   const columns = mergeColumnOrder(built, savedOrder(inp.settings.detailColumnOrder));
   const sortColumns = sortOrder(columns);
@@ -231,6 +236,11 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
   const changes = new Set(f.changes);
   const issues = new Set(f.issues);
   const minAge = f.minAge.trim() === "" ? null : Number(f.minAge);
+  const stillRuns = inp.noMovement ?? null;
+  // The filter's box is disabled while the runs are unknown, so a value set before stays without effect.
+  const minStill = f.minStill.trim() === "" || stillRuns === null ? null : Number(f.minStill);
+  const stillOf = (rec: DetailRecord): number | null =>
+    rec.cur === null || stillRuns === null ? null : (stillRuns.get(rec.cur.lotKey)?.months ?? null);
   const q = f.q.trim().toLowerCase();
 
   const issueKinds = new Map<string, Set<string>>();
@@ -305,6 +315,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       const age = rec.cur?.months ?? -1;
       if (age < minAge) continue;
     }
+    if (minStill !== null && Number.isFinite(minStill) && (stillOf(rec) ?? -1) < minStill) continue;
     if (q !== "") {
       const hay = [rep.itemName, rep.lot, rep.itemCode ?? "", inp.lastMemo(rep.lotKey)];
       if (!hay.some((t) => t.toLowerCase().includes(q))) continue;
@@ -318,6 +329,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       memo: inp.lastMemo(rep.lotKey),
       editMark: rec.cur !== null && "uid" in rec.cur ? editMark(inp.editState(rec.cur.uid)) : "",
     });
+    row.cells = { ...row.cells, [NO_MOVEMENT_KEY]: stillOf(rec) };
     if (!rowView) {
       const side = rec.cur !== null ? "cur" : "prev";
       const parts = (rec.pair as LotPair).byWarehouse

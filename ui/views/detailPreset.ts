@@ -29,6 +29,8 @@ export interface DetailFilters {
   changes: string[];
   issues: string[];
   minAge: string;
+  /** Least months without movement (text, empty = none). */
+  minStill: string;
   basis: BucketBasis;
   uids: string[] | null;
   rowKeys: string[] | null;
@@ -50,6 +52,7 @@ export const EMPTY_FILTERS: DetailFilters = {
   changes: [],
   issues: [],
   minAge: "",
+  minStill: "",
   basis: "cur",
   uids: null,
   rowKeys: null,
@@ -145,6 +148,7 @@ export function applyPreset(preset: DetailPreset, current: DetailFilters, ctx: L
     changes: preset.change !== undefined ? [preset.change] : [],
     issues: preset.issue !== undefined ? [preset.issue] : [],
     minAge: "",
+    minStill: "",
     basis,
     uids: preset.uids ? [...preset.uids] : null,
     rowKeys: preset.rowKeys ? [...preset.rowKeys] : null,
@@ -174,6 +178,7 @@ export function hasAnyFilter(f: DetailFilters): boolean {
     f.changes.length > 0 ||
     f.issues.length > 0 ||
     f.minAge !== "" ||
+    f.minStill !== "" ||
     f.basis !== "cur" ||
     f.uids !== null ||
     f.rowKeys !== null ||

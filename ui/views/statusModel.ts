@@ -3,6 +3,7 @@ import { KEY_SEP, NONE_ID, pivotByBucket } from "../core";
 import type { ExportRow, ExportTable } from "../report";
 import type { CompareMode, DetailPreset } from "../shell";
 import { buildPivotTable } from "../shell";
+import { isAgeColumn, withAverageAge, type TableAges } from "./averageAgeModel";
 import { BLANK_ITEM_LABEL, UNGROUPED_LABEL } from "./detailPreset";
 
 export interface StatusFilters {
@@ -152,6 +153,15 @@ function hasLongTermLot(pivot: Pivot, key: string): boolean {
 }
 
 export function buildStatusTable(tab: StatusView, inp: StatusInputs, f: StatusFilters): ExportTable {
+  return buildStatusView(tab, inp, f).table;
+}
+
+/** A status table with its average ages, which the page needs for the cells' tooltips. */
+export function buildStatusView(
+  tab: StatusView,
+  inp: StatusInputs,
+  f: StatusFilters,
+): { table: ExportTable; ages: TableAges } {
   const spec = tabSpec(tab, f, inp.showItemCode);
   const cur = inp.curRows.filter((r) => rowPasses(r, f));
   const cmp = inp.cmpRows === null ? null : inp.cmpRows.filter((r) => rowPasses(r, f));
@@ -159,7 +169,7 @@ export function buildStatusTable(tab: StatusView, inp: StatusInputs, f: StatusFi
   const cmpPivot = cmp === null ? null : pivotByBucket(cmp, spec.keyOf);
   const rowFilter = tab === "item" && f.longOnly ? (key: string) => hasLongTermLot(curPivot, key) : undefined;
   const title = STATUS_TABS.find((t) => t.id === tab)!.title;
-  return buildPivotTable({
+  const table = buildPivotTable({
     title,
     dims: spec.dims,
     splitKey: spec.split,
@@ -172,6 +182,7 @@ export function buildStatusTable(tab: StatusView, inp: StatusInputs, f: StatusFi
     longTerm: f.longTerm,
     rowFilter,
   });
+  return withAverageAge(table, cur, cmp, spec.keyOf, inp.mode);
 }
 
 export interface ClickContext {
@@ -215,7 +226,8 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
   if (f.statuses.length > 0) preset.statuses = [...f.statuses];
   if (f.q !== "") preset.q = f.q;
   const cmpRows = ctx.inputs.cmpRows;
-  if (cmpRows === null) return preset;
+  // An average is no sum of lines, so its change has no contributions: it opens the row's Lots.
+  if (cmpRows === null || (isAgeColumn(columnKey) && side !== "p")) return preset;
   if (side === "p") return { ...preset, bucketBasis: "prev" };
   if (side !== "d") return preset;
 

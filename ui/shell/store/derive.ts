@@ -2,6 +2,7 @@ import {
   detectIssues,
   effectiveRows,
   evaluateRows,
+  monthsWithoutMovement,
   statusAtMonth,
   type EvaluatedRow,
   type GroupLookup,
@@ -121,6 +122,23 @@ function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
   );
 }
 
+/**
+ * Months without movement of the current month's Lots; null while other months are still being read, since
+ * a figure from part of the months would later change.
+ */
+function noMovementOf(
+  snapshots: Record<string, StockSnapshot>,
+  curMonth: string | null,
+  loading: boolean,
+): DerivedValues["noMovement"] {
+  if (loading) return null;
+  if (curMonth === null) return new Map();
+  return monthsWithoutMovement(
+    Object.entries(snapshots).map(([month, snap]) => ({ month, rows: snap.rows })),
+    curMonth,
+  );
+}
+
 /** The derived values of the store, each recomputed only when its own inputs change. */
 export function createDeriver(): (state: StoreState) => DerivedValues {
   const snapshotsOf = memo((raw: Record<string, StockSnapshot>) => {
@@ -158,6 +176,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     ...tabState,
     status: statusView ?? "wh",
   }));
+  const noMovementMemo = memo(noMovementOf);
   const EMPTY_ROWS: EvaluatedRow[] = [];
 
   return (state) => {
@@ -185,6 +204,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,
+      noMovement: noMovementMemo(snapshots, curMonth, state.monthsLoading),
       ...historyOf(lots.history),
       tabs: tabsOf(state.tabState, settings.statusView),
     };
