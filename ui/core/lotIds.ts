@@ -55,6 +55,71 @@ export function rowIdLimit(): number {
   return rowNumbers.limit;
 }
 
+/** The one separator of joined keys. */
+export const KEY_SEP = "\u241F";
+
+/**
+ * An item name exactly as rows carry it (blanks and all), with its Lots by their texts as rows carry
+ * them. Evaluation finds a row's Lot number through these two lookups on the row's own strings, so it
+ * never joins a key text for a Lot or a line it has met before in this session.
+ */
+export interface ItemTexts {
+  /** The item's number among the item names met this session. */
+  readonly id: number;
+  /** The trimmed name and the key separator, the start of every key of the item. */
+  readonly prefix: string;
+  readonly lotIdByText: Map<string, number>;
+}
+
+const itemsByText = new Map<string, ItemTexts>();
+/** The trimmed Lot of each Lot number met through `lotIdIn`. */
+const lotTextById: (string | undefined)[] = [];
+/** Per Lot number: each warehouse text as rows carry it, followed by the row key it gives. */
+const rowKeysById: (string[] | undefined)[] = [];
+
+export function itemTextsOf(name: string): ItemTexts {
+  let item = itemsByText.get(name);
+  if (item === undefined) {
+    item = { id: itemsByText.size, prefix: name.trim() + KEY_SEP, lotIdByText: new Map() };
+    itemsByText.set(name, item);
+  }
+  return item;
+}
+
+/** One more than the largest item number handed out so far. */
+export function itemIdLimit(): number {
+  return itemsByText.size;
+}
+
+/** The Lot number of a row's Lot text under its item. */
+export function lotIdIn(item: ItemTexts, lot: string): number {
+  let id = item.lotIdByText.get(lot);
+  if (id === undefined) {
+    const trimmed = lot.trim();
+    id = lotNumbers.numberOf(item.prefix + trimmed);
+    while (lotTextById.length <= id) lotTextById.push(undefined);
+    lotTextById[id] = trimmed;
+    item.lotIdByText.set(lot, id);
+  }
+  return id;
+}
+
+/** The trimmed Lot of a number given by `lotIdIn`. */
+export function lotTextOfId(id: number): string {
+  return lotTextById[id] as string;
+}
+
+/** The row key of a line of a Lot numbered by `lotIdIn`, one string per line for the whole session. */
+export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): string {
+  while (rowKeysById.length <= lotId) rowKeysById.push(undefined);
+  let list = rowKeysById[lotId];
+  if (list === undefined) list = rowKeysById[lotId] = [];
+  for (let k = 0; k < list.length; k += 2) if (list[k] === warehouse) return list[k + 1];
+  const key = item.prefix + warehouse.trim() + KEY_SEP + lotTextOfId(lotId);
+  list.push(warehouse, key);
+  return key;
+}
+
 const EMPTY = -1;
 
 /**
