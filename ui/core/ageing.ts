@@ -8,6 +8,7 @@ import {
   lotIdOf,
   lotKeyOfId,
   lotTextOfId,
+  rememberLotIds,
   rowKeyIn,
   type ItemTexts,
 } from "./lotIds";
@@ -155,6 +156,7 @@ export function evaluateRows(
   const recordIds = indexRecords(lots);
   const rows = snapshot.rows;
   const out = new Array<EvaluatedRow>(rows.length);
+  const ids = new Int32Array(rows.length);
   let lastName: string | undefined;
   let item: ItemTexts | undefined;
   let groups: ItemGroupPair | null = null;
@@ -178,6 +180,7 @@ export function evaluateRows(
       if (slots.stamp[id] !== run) evaluateLot(id, age, run);
     }
     const months = slots.months[id];
+    ids[i] = id;
     out[i] = evaluatedRow(
       row,
       lotKeyOfId(id),
@@ -190,6 +193,7 @@ export function evaluateRows(
     );
   }
   for (const rid of recordIds) slots.record[rid] = undefined;
+  rememberLotIds(out, ids);
   return out;
 }
 

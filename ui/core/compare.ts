@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdOf, rowIdLimit, rowIdOf } from "./lotIds";
+import { lotIdLimit, lotIdOf, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -225,8 +225,8 @@ interface LotGroups {
  * Lot's row lists at their final length, so no list grows by copying.
  */
 function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
-  const curIds = lotIds(curRows);
-  const prevIds = lotIds(prevRows);
+  const curIds = lotIdsOfRows(curRows);
+  const prevIds = lotIdsOfRows(prevRows);
   const groupOf = new Int32Array(lotIdLimit()).fill(-1);
   const keys: string[] = [];
   const curCount = new Int32Array(curRows.length + prevRows.length);
@@ -266,12 +266,6 @@ function rowLists(
     lists[g][filled[g]++] = rows[i];
   }
   return lists;
-}
-
-function lotIds(rows: readonly EvaluatedRow[]): Int32Array {
-  const ids = new Int32Array(rows.length);
-  for (let i = 0; i < rows.length; i++) ids[i] = lotIdOf(rows[i].lotKey);
-  return ids;
 }
 
 function pairsOf(groups: LotGroups): LotPair[] {

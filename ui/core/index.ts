@@ -108,3 +108,4 @@ export {
   lotActions,
 } from "./compare";
 export { plainDecimal } from "./numbers";
+export { shareLotIds } from "./lotIds";

@@ -55,6 +55,40 @@ export function rowIdLimit(): number {
   return rowNumbers.limit;
 }
 
+const idsOfRows = new WeakMap<readonly unknown[], Int32Array>();
+
+/**
+ * Keeps the Lot numbers of a list of evaluated rows, which nobody changes after it is made, so that
+ * tallies and pairings of the list need not look each row's key up again.
+ */
+export function rememberLotIds(rows: readonly { lotKey: string }[], ids: Int32Array): void {
+  idsOfRows.set(rows, ids);
+}
+
+/** A copy of evaluated rows in the same order and of the same Lots (scaled, or with rows re-evaluated). */
+export function shareLotIds(
+  source: readonly { lotKey: string }[],
+  copy: readonly { lotKey: string }[],
+): void {
+  const ids = idsOfRows.get(source);
+  if (ids !== undefined && copy.length === ids.length) idsOfRows.set(copy, ids);
+}
+
+/** The Lot numbers remembered for a list of rows, if any. */
+export function rememberedLotIds(rows: readonly unknown[]): Int32Array | undefined {
+  const known = idsOfRows.get(rows);
+  return known !== undefined && known.length === rows.length ? known : undefined;
+}
+
+/** The Lot number of every row, as remembered for the list or looked up. */
+export function lotIdsOfRows(rows: readonly { lotKey: string }[]): Int32Array {
+  const known = rememberedLotIds(rows);
+  if (known !== undefined) return known;
+  const ids = new Int32Array(rows.length);
+  for (let i = 0; i < rows.length; i++) ids[i] = lotNumbers.numberOf(rows[i].lotKey);
+  return ids;
+}
+
 /** The one separator of joined keys. */
 export const KEY_SEP = "\u241F";
 

@@ -1,5 +1,6 @@
 import {
   evaluateRows,
+  shareLotIds,
   type EvaluatedRow,
   type GroupLookup,
   type LotRecord,
@@ -116,11 +117,17 @@ export function evaluatedMonths() {
     if (scale === 1) return entry.kg;
     let rows = entry.scaled.get(scale);
     if (rows === undefined) {
-      rows = entry.kg.map((r) => scaledRow(r, scale));
+      rows = scaledRows(entry.kg, scale);
       entry.scaled.set(scale, rows);
     }
     return rows;
   };
+}
+
+function scaledRows(rows: EvaluatedRow[], factor: number): EvaluatedRow[] {
+  const out = rows.map((r) => scaledRow(r, factor));
+  shareLotIds(rows, out);
+  return out;
 }
 
 function scaledRow(row: EvaluatedRow, factor: number): EvaluatedRow {
@@ -134,5 +141,6 @@ function patched(
 ): EvaluatedRow[] {
   const out = rows.slice();
   for (let k = 0; k < at.length; k++) out[at[k]] = fresh[k];
+  shareLotIds(rows, out);
   return out;
 }
