@@ -200,6 +200,19 @@ function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): 
 }
 
 function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
+  // Most Lots have one line a month in one warehouse: a list of one entry, made at its final size.
+  if (cur.length + prev.length === 1) {
+    const only = cur.length === 1 ? cur[0] : prev[0];
+    const qty = 0 + only.qty; // a sum from zero, as the general case gives (never −0)
+    return [
+      { warehouse: warehouseOf(only), prev: cur.length === 1 ? 0 : qty, cur: cur.length === 1 ? qty : 0 },
+    ];
+  }
+  if (cur.length === 1 && prev.length === 1) {
+    const warehouse = warehouseOf(cur[0]);
+    if (warehouse === warehouseOf(prev[0]))
+      return [{ warehouse, prev: 0 + prev[0].qty, cur: 0 + cur[0].qty }];
+  }
   const list: WarehouseQty[] = [];
   for (let i = 0; i < prev.length; i++) addWarehouse(list, prev[i], false);
   for (let i = 0; i < cur.length; i++) addWarehouse(list, cur[i], true);
