@@ -154,7 +154,20 @@ export function evaluateRows(
   const run = ++evaluation;
   const age = ageReader(snapshot.baseDate, settings);
   const recordIds = indexRecords(lots);
-  const rows = snapshot.rows;
+  try {
+    return evaluateAll(snapshot.rows, age, groupOf ?? null, run);
+  } finally {
+    // A record left in its slot would give its status to a later evaluation without that record.
+    for (const rid of recordIds) slots.record[rid] = undefined;
+  }
+}
+
+function evaluateAll(
+  rows: readonly StockRow[],
+  age: AgeReader,
+  groupOf: GroupLookup | null,
+  run: number,
+): EvaluatedRow[] {
   const out = new Array<EvaluatedRow>(rows.length);
   const ids = new Int32Array(rows.length);
   let lastName: string | undefined;
@@ -192,7 +205,6 @@ export function evaluateRows(
       groups,
     );
   }
-  for (const rid of recordIds) slots.record[rid] = undefined;
   rememberLotIds(out, ids);
   return out;
 }
