@@ -108,8 +108,13 @@ export interface ItemTexts {
 const itemsByText = new Map<string, ItemTexts>();
 /** The trimmed Lot of each Lot number met through `lotIdIn`. */
 const lotTextById: (string | undefined)[] = [];
-/** Per Lot number: each warehouse text as rows carry it, followed by the row key it gives. */
-const rowKeysById: (string[] | undefined)[] = [];
+/**
+ * Per Lot number: the warehouse text of its first line as rows carry it and the row key it gives; any
+ * further warehouse texts of the Lot follow, each with its row key, in a list of their own.
+ */
+const firstWarehouseById: (string | undefined)[] = [];
+const firstRowKeyById: (string | undefined)[] = [];
+const moreRowKeysById: (string[] | undefined)[] = [];
 
 export function itemTextsOf(name: string): ItemTexts {
   let item = itemsByText.get(name);
@@ -145,12 +150,24 @@ export function lotTextOfId(id: number): string {
 
 /** The row key of a line of a Lot numbered by `lotIdIn`, one string per line for the whole session. */
 export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): string {
-  while (rowKeysById.length <= lotId) rowKeysById.push(undefined);
-  let list = rowKeysById[lotId];
-  if (list === undefined) list = rowKeysById[lotId] = [];
-  for (let k = 0; k < list.length; k += 2) if (list[k] === warehouse) return list[k + 1];
+  while (firstWarehouseById.length <= lotId) {
+    firstWarehouseById.push(undefined);
+    firstRowKeyById.push(undefined);
+    moreRowKeysById.push(undefined);
+  }
+  const first = firstWarehouseById[lotId];
+  if (first === warehouse) return firstRowKeyById[lotId] as string;
+  let more = moreRowKeysById[lotId];
+  if (first !== undefined && more !== undefined)
+    for (let k = 0; k < more.length; k += 2) if (more[k] === warehouse) return more[k + 1];
   const key = item.prefix + warehouse.trim() + KEY_SEP + lotTextOfId(lotId);
-  list.push(warehouse, key);
+  if (first === undefined) {
+    firstWarehouseById[lotId] = warehouse;
+    firstRowKeyById[lotId] = key;
+  } else {
+    if (more === undefined) more = moreRowKeysById[lotId] = [];
+    more.push(warehouse, key);
+  }
   return key;
 }
 
