@@ -1,4 +1,5 @@
 export type * from "./types";
+export { shareLotIds } from "./lotIds";
 export { setClock, now, nowIso, nowMillis } from "./clock";
 export {
   isLeapYear,
@@ -108,4 +109,3 @@ export {
   lotActions,
 } from "./compare";
 export { plainDecimal } from "./numbers";
-export { shareLotIds } from "./lotIds";
