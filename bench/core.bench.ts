@@ -152,8 +152,18 @@ for (const size of [20_000, 200_000]) {
   const tBoth = time(runs, 3, () =>
     pivotByBucket(evaluateRows(curSnap, settings, m.lots, groupOf), (r: EvaluatedRow) => r.warehouse),
   );
+  // Key texts of Lots and lines met before come from the session's dictionary; a month of new Lots
+  // builds them, which is what its first evaluation after reading it costs.
+  const unseen = Array.from({ length: size > 50_000 ? 3 : 5 }, (_, k) => ({
+    rows: generate(size, size * 7 + k + 1).cur,
+    baseDate: BASE_DATE,
+  }));
+  let next = 0;
+  const tFirst = time(unseen.length, 0, () => evaluateRows(unseen[next++], settings, m.lots, groupOf));
+  unseen.length = 0; // so that the months do not weigh on the collections of the figures below
   show("baseline: copy every row into a new object", tCopy);
   show("evaluateRows", tEval);
+  show("evaluateRows of a month of Lots not met before", tFirst);
   show("pivotByBucket by warehouse", tPivot);
   allOk = show("evaluateRows + pivotByBucket", tBoth, size > 50_000 ? 150 : 16) && allOk;
 

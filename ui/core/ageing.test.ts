@@ -156,6 +156,16 @@ describe("evaluateRows", () => {
     expect(evaluateRows(snap, { ...settings, ageMethod: "calendarMonth" }, {})[0].months).toBe(6);
   });
 
+  it("keeps nothing of an evaluation that failed part-way", () => {
+    const key = "원료A\u241F240101-01";
+    const failing = () => {
+      throw new Error("조회 실패");
+    };
+    const snap = { rows: [stock({ lot: "240101-01" })], baseDate: "2025-01-31" };
+    expect(() => evaluateRows(snap, settings, { [key]: rec(key, { status: "scrap" }) }, failing)).toThrow();
+    expect(evaluateRows(snap, settings, {})[0].status).toBeNull();
+  });
+
   it("asks the group lookup once per item name", () => {
     const groupOf = vi.fn((name: string) => ({ g1: name === "원료A" ? "수지" : "", g2: "" }));
     const rows = [stock(), stock({ warehouse: "2창고" }), stock({ itemName: "원료B" })];

@@ -1,4 +1,17 @@
-import { formatDate, lotDateParts, monthsBetweenParts, parseDate, type DateParts } from "./dates";
+import { daysInMonth, formatDate, lotDateParts, parseDate, type DateParts } from "./dates";
+import {
+  KEY_SEP,
+  itemIdLimit,
+  itemTextsOf,
+  lotIdIn,
+  lotIdLimit,
+  lotIdOf,
+  lotKeyOfId,
+  lotTextOfId,
+  rememberLotIds,
+  rowKeyIn,
+  type ItemTexts,
+} from "./lotIds";
 import type {
   Bucket,
   EvaluatedRow,
@@ -11,7 +24,8 @@ import type {
   StockSnapshot,
 } from "./types";
 
-export const KEY_SEP = "\u241F";
+export { KEY_SEP };
+
 export const UNKNOWN_BUCKET_NAME = "입고일 확인필요";
 export const UNKNOWN_BUCKET_COLOR = "#9ca3af";
 export const UNKNOWN_BUCKET_RANGE = "Lot 번호로 입고일 계산 불가";
@@ -67,30 +81,69 @@ export function makeRowKey(row: Pick<StockRow, "itemName" | "lot" | "warehouse">
   );
 }
 
-/** What every row of one Lot shares within an evaluation. */
-interface LotInfo {
-  lotKey: string;
-  /** The key separator and the trimmed Lot, the end of the row key. */
-  lotSuffix: string;
-  receivedDate: string | null;
-  months: number | null;
-  bucketIndex: number;
-  status: string | null;
+/**
+ * Scratch of the evaluation, indexed by Lot number and kept between calls so that an evaluation
+ * allocates nothing per Lot: a Lot's slots are valid while its stamp is the running evaluation's.
+ */
+class LotSlots {
+  stamp: Int32Array<ArrayBuffer> = new Int32Array(0);
+  months = new Int32Array(0);
+  bucket = new Int32Array(0);
+  received: (string | null)[] = [];
+  status: (string | null)[] = [];
+  record: (LotRecord | undefined)[] = [];
+
+  fit(limit: number): void {
+    if (limit <= this.stamp.length) return;
+    const size = Math.max(limit, this.stamp.length * 2, 1024);
+    this.stamp = grown(this.stamp, size);
+    this.months = grown(this.months, size);
+    this.bucket = grown(this.bucket, size);
+    while (this.received.length < size) {
+      this.received.push(null);
+      this.status.push(null);
+      this.record.push(undefined);
+    }
+  }
 }
 
-/** What every row of one item name shares within an evaluation, with its Lots by trimmed Lot text. */
-interface ItemInfo {
-  trimmed: string;
-  /** The trimmed name and the key separator, the start of every key of the item. */
-  prefix: string;
-  groups: ItemGroupPair | null;
-  lots: Map<string, LotInfo>;
+function grown(from: Int32Array, size: number): Int32Array<ArrayBuffer> {
+  const to = new Int32Array(size);
+  to.set(from);
+  return to;
+}
+
+const slots = new LotSlots();
+/** The receipt date in each Lot number's text, packed as year × 10000 + month × 100 + day; 0 when none. */
+let lotDateCodes = new Int32Array(0);
+const lotDateTexts: (string | null)[] = [];
+const NO_DATE = -1;
+let itemStamp = new Int32Array(0);
+const itemGroups: (ItemGroupPair | null)[] = [];
+let evaluation = 0;
+
+function lotDateCode(id: number): number {
+  if (id >= lotDateCodes.length)
+    lotDateCodes = grown(lotDateCodes, Math.max(id + 1, lotDateCodes.length * 2));
+  let code = lotDateCodes[id];
+  if (code === 0) {
+    const parts = lotDateParts(lotTextOfId(id));
+    code = parts ? packDate(parts) : NO_DATE;
+    lotDateCodes[id] = code;
+    while (lotDateTexts.length <= id) lotDateTexts.push(null);
+    lotDateTexts[id] = parts ? formatDate(parts.year, parts.month, parts.day) : null;
+  }
+  return code;
+}
+
+function packDate(p: DateParts): number {
+  return p.year * 10000 + p.month * 100 + p.day;
 }
 
 /**
- * Ages and buckets every row of a month. Everything that depends only on the item or the Lot is worked
- * out once, looked up without building a key first, and the rows of a Lot share one `lotKey` string
- * (so its hash is computed once), which keeps later Set and Map work on the rows cheap.
+ * Ages and buckets every row of a month. A row finds its Lot number from its own item and Lot texts;
+ * date, age, bucket and plan status are worked out once per Lot, and the key texts come from the
+ * session's dictionary, so a row costs one new object.
  */
 export function evaluateRows(
   snapshot: Pick<StockSnapshot, "rows" | "baseDate">,
@@ -98,104 +151,285 @@ export function evaluateRows(
   lots: LotRecords | null | undefined,
   groupOf?: GroupLookup | null,
 ): EvaluatedRow[] {
-  const sorted = sortBuckets(settings.buckets);
-  const method = settings.ageMethod;
-  const base: DateParts | null = parseDate(snapshot.baseDate);
-  const records = recordMap(lots);
-  const items = new Map<string, ItemInfo>();
-  const rows = snapshot.rows;
+  const run = ++evaluation;
+  const age = ageReader(snapshot.baseDate, settings);
+  const recordIds = indexRecords(lots);
+  try {
+    return evaluateAll(snapshot.rows, age, groupOf ?? null, run);
+  } finally {
+    // A record left in its slot would give its status to a later evaluation without that record.
+    for (const rid of recordIds) slots.record[rid] = undefined;
+  }
+}
+
+function evaluateAll(
+  rows: readonly StockRow[],
+  age: AgeReader,
+  groupOf: GroupLookup | null,
+  run: number,
+): EvaluatedRow[] {
   const out = new Array<EvaluatedRow>(rows.length);
+  const ids = new Int32Array(rows.length);
   let lastName: string | undefined;
-  let item: ItemInfo | undefined;
+  let item: ItemTexts | undefined;
+  let groups: ItemGroupPair | null = null;
+  let lastLot: string | undefined;
+  let id = -1;
 
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
     const name = row.itemName ?? "";
     if (name !== lastName || item === undefined) {
-      item = items.get(name);
-      if (item === undefined) {
-        const trimmed = name.trim();
-        item = {
-          trimmed,
-          prefix: trimmed + KEY_SEP,
-          groups: groupOf ? groupOf(row.itemName) : null,
-          lots: new Map(),
-        };
-        items.set(name, item);
-      }
+      item = itemTextsOf(name);
+      groups = groupOf ? itemGroupsOf(item, row.itemName, groupOf, run) : null;
       lastName = name;
+      lastLot = undefined;
     }
-    const lot = (row.lot ?? "").trim();
-    let info = item.lots.get(lot);
-    if (info === undefined) {
-      info = lotInfoOf(item.prefix + lot, lot, records, base, method, sorted);
-      item.lots.set(lot, info);
+    const lot = row.lot ?? "";
+    if (lot !== lastLot) {
+      id = lotIdIn(item, lot);
+      lastLot = lot;
+      if (id >= slots.stamp.length) slots.fit(lotIdLimit());
+      if (slots.stamp[id] !== run) evaluateLot(id, age, run);
     }
-    const ev: EvaluatedRow = {
-      itemName: row.itemName,
-      lot: row.lot,
-      warehouse: row.warehouse,
-      qty: row.qty,
-      uid: row.uid,
-      lotKey: info.lotKey,
-      rowKey: item.prefix + (row.warehouse ?? "").trim() + info.lotSuffix,
-      receivedDate: info.receivedDate,
-      months: info.months,
-      bucketIndex: info.bucketIndex,
-      status: info.status,
-    };
-    if (row.itemCode !== undefined) ev.itemCode = row.itemCode;
-    if (row.unit !== undefined) ev.unit = row.unit;
-    if (row.amount !== undefined) ev.amount = row.amount;
-    if (row.src !== undefined) ev.src = row.src;
-    if (item.groups !== null) {
-      ev.g1 = item.groups.g1;
-      ev.g2 = item.groups.g2;
-    }
-    out[i] = ev;
+    const months = slots.months[id];
+    ids[i] = id;
+    out[i] = evaluatedRow(
+      row,
+      lotKeyOfId(id),
+      rowKeyIn(item, id, row.warehouse ?? ""),
+      slots.received[id],
+      months < 0 ? null : months,
+      slots.bucket[id],
+      slots.status[id],
+      groups,
+    );
   }
+  rememberLotIds(out, ids);
   return out;
 }
 
-/**
- * The Lot records as a Map. Looking a fresh key up in a plain object makes the engine search its table
- * of property names; a Map lookup hashes the key once, and the hash stays with the shared `lotKey`.
- */
-function recordMap(lots: LotRecords | null | undefined): Map<string, LotRecord> | null {
-  if (!lots) return null;
-  let map: Map<string, LotRecord> | null = null;
-  for (const key in lots) {
-    if (!Object.prototype.hasOwnProperty.call(lots, key)) continue;
-    if (map === null) map = new Map();
-    map.set(key, lots[key]);
+/** The group pair of an item, asked of the lookup once per evaluation. */
+function itemGroupsOf(item: ItemTexts, name: string, groupOf: GroupLookup, run: number): ItemGroupPair {
+  if (item.id >= itemStamp.length) {
+    itemStamp = grown(itemStamp, Math.max(itemIdLimit(), itemStamp.length * 2, 256));
+    while (itemGroups.length < itemStamp.length) itemGroups.push(null);
   }
-  return map;
+  if (itemStamp[item.id] !== run) {
+    itemGroups[item.id] = groupOf(name);
+    itemStamp[item.id] = run;
+  }
+  return itemGroups[item.id] as ItemGroupPair;
 }
 
-function lotInfoOf(
-  lotKey: string,
-  lot: string,
-  records: Map<string, LotRecord> | null,
-  base: DateParts | null,
-  method: Settings["ageMethod"],
-  sorted: readonly Bucket[],
-): LotInfo {
-  const record = records === null ? undefined : records.get(lotKey);
-  const override = record?.receivedOverride;
-  let parts = typeof override === "string" ? parseDate(override) : null;
-  let receivedDate: string | null = null;
-  if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
-  else {
-    parts = lotDateParts(lot);
-    if (parts) receivedDate = formatDate(parts.year, parts.month, parts.day);
+/** Puts each Lot record in its Lot number's slot; returns the numbers used, to clear them afterwards. */
+function indexRecords(lots: LotRecords | null | undefined): number[] {
+  const ids: number[] = [];
+  if (!lots) return ids;
+  for (const key in lots) {
+    if (!Object.prototype.hasOwnProperty.call(lots, key)) continue;
+    const id = lotIdOf(key);
+    slots.fit(id + 1);
+    slots.record[id] = lots[key];
+    ids.push(id);
   }
-  const months = parts && base ? monthsBetweenParts(parts, base, method) : null;
+  return ids;
+}
+
+interface AgeReader {
+  sorted: Bucket[];
+  base: DateParts | null;
+  fullMonth: boolean;
+  /** The base date is the last day of its month, which completes any month of age. */
+  baseIsMonthEnd: boolean;
+}
+
+function ageReader(baseDate: string, settings: Pick<Settings, "buckets" | "ageMethod">): AgeReader {
+  const base = parseDate(baseDate);
   return {
-    lotKey,
-    lotSuffix: KEY_SEP + lot,
-    receivedDate,
-    months,
-    bucketIndex: bucketIndexOf(months, sorted),
-    status: record?.status ?? null,
+    sorted: sortBuckets(settings.buckets),
+    base,
+    fullMonth: settings.ageMethod === "fullMonth",
+    baseIsMonthEnd: base !== null && base.day === daysInMonth(base.year, base.month),
   };
+}
+
+function evaluateLot(id: number, age: AgeReader, run: number): void {
+  const record = slots.record[id];
+  const override = record?.receivedOverride;
+  const parts = typeof override === "string" ? parseDate(override) : null;
+  let code: number;
+  let received: string | null;
+  if (parts) {
+    code = packDate(parts);
+    received = formatDate(parts.year, parts.month, parts.day);
+  } else {
+    code = lotDateCode(id);
+    received = lotDateTexts[id];
+  }
+  const months = code > 0 && age.base !== null ? monthsFrom(code, age) : -1;
+  slots.stamp[id] = run;
+  slots.months[id] = months;
+  slots.bucket[id] = bucketIndexOf(months < 0 ? null : months, age.sorted);
+  slots.received[id] = received;
+  slots.status[id] = record?.status ?? null;
+}
+
+/** `monthsBetweenParts` on a packed receipt date. */
+function monthsFrom(code: number, age: AgeReader): number {
+  const base = age.base as DateParts;
+  const year = Math.floor(code / 10000);
+  const month = Math.floor(code / 100) % 100;
+  const day = code % 100;
+  let months = (base.year - year) * 12 + (base.month - month);
+  if (age.fullMonth && base.day < day && !age.baseIsMonthEnd) months -= 1;
+  return months > 0 ? months : 0;
+}
+
+/**
+ * One object literal per shape, so that every field sits inside the object: fields added after the
+ * literal would give each row a second, outside store. The row's item code and unit are rare enough
+ * to be added afterwards.
+ */
+function evaluatedRow(
+  row: StockRow,
+  lotKey: string,
+  rowKey: string,
+  receivedDate: string | null,
+  months: number | null,
+  bucketIndex: number,
+  status: string | null,
+  groups: ItemGroupPair | null,
+): EvaluatedRow {
+  const { itemName, lot, warehouse, qty, uid, amount, src } = row;
+  let ev: EvaluatedRow;
+  if (groups === null) {
+    if (amount === undefined) {
+      ev =
+        src === undefined
+          ? { itemName, lot, warehouse, qty, uid, lotKey, rowKey, receivedDate, months, bucketIndex, status }
+          : {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              src,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+            };
+    } else {
+      ev =
+        src === undefined
+          ? {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              amount,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+            }
+          : {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              amount,
+              src,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+            };
+    }
+  } else {
+    const { g1, g2 } = groups;
+    if (amount === undefined) {
+      ev =
+        src === undefined
+          ? {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+              g1,
+              g2,
+            }
+          : {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              src,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+              g1,
+              g2,
+            };
+    } else {
+      ev =
+        src === undefined
+          ? {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              amount,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+              g1,
+              g2,
+            }
+          : {
+              itemName,
+              lot,
+              warehouse,
+              qty,
+              amount,
+              src,
+              uid,
+              lotKey,
+              rowKey,
+              receivedDate,
+              months,
+              bucketIndex,
+              status,
+              g1,
+              g2,
+            };
+    }
+  }
+  if (row.itemCode !== undefined) ev.itemCode = row.itemCode;
+  if (row.unit !== undefined) ev.unit = row.unit;
+  return ev;
 }

@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdOf, rowIdLimit, rowIdOf } from "./lotIds";
+import { lotIdLimit, lotIdOf, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -131,23 +131,55 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
     warehouse = seen.join(", ");
     if (anyAmount) amount = amountSum;
   }
-  const out: LotRow = {
-    itemName: first.itemName,
-    lot: first.lot,
-    warehouse,
-    qty,
-    lotKey: first.lotKey,
-    rowKey: first.lotKey,
-    receivedDate: first.receivedDate,
-    months: first.months,
-    bucketIndex: first.bucketIndex,
-    status: first.status,
-  };
+  return lotRowOf(first, warehouse, qty, amount);
+}
+
+/** One object literal per common shape, so that the fields sit inside the object (see `evaluatedRow`). */
+function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: number | undefined): LotRow {
+  const { itemName, lot, lotKey, receivedDate, months, bucketIndex, status, g1, g2 } = first;
+  const rowKey = lotKey;
+  let out: LotRow;
+  if (g1 === undefined || g2 === undefined) {
+    out =
+      amount === undefined
+        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex, status }
+        : {
+            itemName,
+            lot,
+            warehouse,
+            qty,
+            amount,
+            lotKey,
+            rowKey,
+            receivedDate,
+            months,
+            bucketIndex,
+            status,
+          };
+    if (g1 !== undefined) out.g1 = g1;
+    if (g2 !== undefined) out.g2 = g2;
+  } else {
+    out =
+      amount === undefined
+        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex, status, g1, g2 }
+        : {
+            itemName,
+            lot,
+            warehouse,
+            qty,
+            amount,
+            lotKey,
+            rowKey,
+            receivedDate,
+            months,
+            bucketIndex,
+            status,
+            g1,
+            g2,
+          };
+  }
   if (first.itemCode !== undefined) out.itemCode = first.itemCode;
   if (first.unit !== undefined) out.unit = first.unit;
-  if (amount !== undefined) out.amount = amount;
-  if (first.g1 !== undefined) out.g1 = first.g1;
-  if (first.g2 !== undefined) out.g2 = first.g2;
   return out;
 }
 
@@ -168,6 +200,19 @@ function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): 
 }
 
 function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
+  // Most Lots have one line a month in one warehouse: a list of one entry, made at its final size.
+  if (cur.length + prev.length === 1) {
+    const only = cur.length === 1 ? cur[0] : prev[0];
+    const qty = 0 + only.qty; // a sum from zero, as the general case gives (never −0)
+    return [
+      { warehouse: warehouseOf(only), prev: cur.length === 1 ? 0 : qty, cur: cur.length === 1 ? qty : 0 },
+    ];
+  }
+  if (cur.length === 1 && prev.length === 1) {
+    const warehouse = warehouseOf(cur[0]);
+    if (warehouse === warehouseOf(prev[0]))
+      return [{ warehouse, prev: 0 + prev[0].qty, cur: 0 + cur[0].qty }];
+  }
   const list: WarehouseQty[] = [];
   for (let i = 0; i < prev.length; i++) addWarehouse(list, prev[i], false);
   for (let i = 0; i < cur.length; i++) addWarehouse(list, cur[i], true);
@@ -188,42 +233,52 @@ interface LotGroups {
   groupOf: Int32Array;
 }
 
+/**
+ * Numbers the Lots of both months in order of first occurrence, counts their rows, then fills each
+ * Lot's row lists at their final length, so no list grows by copying.
+ */
 function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
-  const curIds = lotIds(curRows);
-  const prevIds = lotIds(prevRows);
+  const curIds = lotIdsOfRows(curRows);
+  const prevIds = lotIdsOfRows(prevRows);
   const groupOf = new Int32Array(lotIdLimit()).fill(-1);
   const keys: string[] = [];
-  const cur: EvaluatedRow[][] = [];
-  const prev: EvaluatedRow[][] = [];
-  for (let i = 0; i < curRows.length; i++) {
-    const r = curRows[i];
-    const g = groupOf[curIds[i]];
-    if (g >= 0) cur[g].push(r);
-    else {
-      groupOf[curIds[i]] = keys.length;
-      keys.push(r.lotKey);
-      cur.push([r]);
-      prev.push([]);
+  const curCount = new Int32Array(curRows.length + prevRows.length);
+  const prevCount = new Int32Array(curRows.length + prevRows.length);
+  const number = (ids: Int32Array, rows: readonly EvaluatedRow[], counts: Int32Array) => {
+    for (let i = 0; i < ids.length; i++) {
+      let g = groupOf[ids[i]];
+      if (g < 0) {
+        g = groupOf[ids[i]] = keys.length;
+        keys.push(rows[i].lotKey);
+      }
+      counts[g]++;
     }
-  }
-  for (let i = 0; i < prevRows.length; i++) {
-    const r = prevRows[i];
-    const g = groupOf[prevIds[i]];
-    if (g >= 0) prev[g].push(r);
-    else {
-      groupOf[prevIds[i]] = keys.length;
-      keys.push(r.lotKey);
-      cur.push([]);
-      prev.push([r]);
-    }
-  }
-  return { keys, cur, prev, groupOf };
+  };
+  number(curIds, curRows, curCount);
+  number(prevIds, prevRows, prevCount);
+  return {
+    keys,
+    cur: rowLists(curIds, curRows, curCount, groupOf, keys.length),
+    prev: rowLists(prevIds, prevRows, prevCount, groupOf, keys.length),
+    groupOf,
+  };
 }
 
-function lotIds(rows: readonly EvaluatedRow[]): Int32Array {
-  const ids = new Int32Array(rows.length);
-  for (let i = 0; i < rows.length; i++) ids[i] = lotIdOf(rows[i].lotKey);
-  return ids;
+function rowLists(
+  ids: Int32Array,
+  rows: readonly EvaluatedRow[],
+  counts: Int32Array,
+  groupOf: Int32Array,
+  groups: number,
+): EvaluatedRow[][] {
+  const lists = new Array<EvaluatedRow[]>(groups);
+  for (let g = 0; g < groups; g++) lists[g] = counts[g] === 0 ? [] : new Array<EvaluatedRow>(counts[g]);
+  const filled = new Int32Array(groups);
+  for (let i = 0; i < ids.length; i++) {
+    const g = groupOf[ids[i]];
+    lists[g][filled[g]++] = rows[i];
+  }
+  return lists;
 }
 
 function pairsOf(groups: LotGroups): LotPair[] {
@@ -412,11 +467,22 @@ export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
 
 /** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
 function lineDifferences(pair: LotPair): FlowContribution[] {
-  const sums = new Map<string, number>();
-  for (const r of pair.curRows) sums.set(r.rowKey, (sums.get(r.rowKey) ?? 0) + r.qty);
-  for (const r of pair.prevRows) sums.set(r.rowKey, (sums.get(r.rowKey) ?? 0) - r.qty);
+  // A Lot has few lines, so a list searched from the start beats a Map.
+  const keys: string[] = [];
+  const sums: number[] = [];
+  const add = (rowKey: string, qty: number) => {
+    const at = keys.indexOf(rowKey);
+    if (at >= 0) sums[at] += qty;
+    else {
+      keys.push(rowKey);
+      sums.push(qty);
+    }
+  };
+  for (const r of pair.curRows) add(r.rowKey, r.qty);
+  for (const r of pair.prevRows) add(r.rowKey, -r.qty);
   const out: FlowContribution[] = [];
-  for (const [rowKey, qty] of sums) if (Math.abs(qty) > QTY_TOLERANCE) out.push({ rowKey, qty });
+  for (let k = 0; k < keys.length; k++)
+    if (Math.abs(sums[k]) > QTY_TOLERANCE) out.push({ rowKey: keys[k], qty: sums[k] });
   return out;
 }
 

@@ -1,4 +1,5 @@
 export type * from "./types";
+export { shareLotIds } from "./lotIds";
 export { setClock, now, nowIso, nowMillis } from "./clock";
 export {
   isLeapYear,

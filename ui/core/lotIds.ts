@@ -55,6 +55,122 @@ export function rowIdLimit(): number {
   return rowNumbers.limit;
 }
 
+const idsOfRows = new WeakMap<readonly unknown[], Int32Array>();
+
+/**
+ * Keeps the Lot numbers of a list of evaluated rows, which nobody changes after it is made, so that
+ * tallies and pairings of the list need not look each row's key up again.
+ */
+export function rememberLotIds(rows: readonly { lotKey: string }[], ids: Int32Array): void {
+  idsOfRows.set(rows, ids);
+}
+
+/** A copy of evaluated rows in the same order and of the same Lots (scaled, or with rows re-evaluated). */
+export function shareLotIds(
+  source: readonly { lotKey: string }[],
+  copy: readonly { lotKey: string }[],
+): void {
+  const ids = idsOfRows.get(source);
+  if (ids !== undefined && copy.length === ids.length) idsOfRows.set(copy, ids);
+}
+
+/** The Lot numbers remembered for a list of rows, if any. */
+export function rememberedLotIds(rows: readonly unknown[]): Int32Array | undefined {
+  const known = idsOfRows.get(rows);
+  return known !== undefined && known.length === rows.length ? known : undefined;
+}
+
+/** The Lot number of every row, as remembered for the list or looked up. */
+export function lotIdsOfRows(rows: readonly { lotKey: string }[]): Int32Array {
+  const known = rememberedLotIds(rows);
+  if (known !== undefined) return known;
+  const ids = new Int32Array(rows.length);
+  for (let i = 0; i < rows.length; i++) ids[i] = lotNumbers.numberOf(rows[i].lotKey);
+  return ids;
+}
+
+/** The one separator of joined keys. */
+export const KEY_SEP = "\u241F";
+
+/**
+ * An item name exactly as rows carry it (blanks and all), with its Lots by their texts as rows carry
+ * them. Evaluation finds a row's Lot number through these two lookups on the row's own strings, so it
+ * never joins a key text for a Lot or a line it has met before in this session.
+ */
+export interface ItemTexts {
+  /** The item's number among the item names met this session. */
+  readonly id: number;
+  /** The trimmed name and the key separator, the start of every key of the item. */
+  readonly prefix: string;
+  readonly lotIdByText: Map<string, number>;
+}
+
+const itemsByText = new Map<string, ItemTexts>();
+/** The trimmed Lot of each Lot number met through `lotIdIn`. */
+const lotTextById: (string | undefined)[] = [];
+/**
+ * Per Lot number: the warehouse text of its first line as rows carry it and the row key it gives; any
+ * further warehouse texts of the Lot follow, each with its row key, in a list of their own.
+ */
+const firstWarehouseById: (string | undefined)[] = [];
+const firstRowKeyById: (string | undefined)[] = [];
+const moreRowKeysById: (string[] | undefined)[] = [];
+
+export function itemTextsOf(name: string): ItemTexts {
+  let item = itemsByText.get(name);
+  if (item === undefined) {
+    item = { id: itemsByText.size, prefix: name.trim() + KEY_SEP, lotIdByText: new Map() };
+    itemsByText.set(name, item);
+  }
+  return item;
+}
+
+/** One more than the largest item number handed out so far. */
+export function itemIdLimit(): number {
+  return itemsByText.size;
+}
+
+/** The Lot number of a row's Lot text under its item. */
+export function lotIdIn(item: ItemTexts, lot: string): number {
+  let id = item.lotIdByText.get(lot);
+  if (id === undefined) {
+    const trimmed = lot.trim();
+    id = lotNumbers.numberOf(item.prefix + trimmed);
+    while (lotTextById.length <= id) lotTextById.push(undefined);
+    lotTextById[id] = trimmed;
+    item.lotIdByText.set(lot, id);
+  }
+  return id;
+}
+
+/** The trimmed Lot of a number given by `lotIdIn`. */
+export function lotTextOfId(id: number): string {
+  return lotTextById[id] as string;
+}
+
+/** The row key of a line of a Lot numbered by `lotIdIn`, one string per line for the whole session. */
+export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): string {
+  while (firstWarehouseById.length <= lotId) {
+    firstWarehouseById.push(undefined);
+    firstRowKeyById.push(undefined);
+    moreRowKeysById.push(undefined);
+  }
+  const first = firstWarehouseById[lotId];
+  if (first === warehouse) return firstRowKeyById[lotId] as string;
+  let more = moreRowKeysById[lotId];
+  if (first !== undefined && more !== undefined)
+    for (let k = 0; k < more.length; k += 2) if (more[k] === warehouse) return more[k + 1];
+  const key = item.prefix + warehouse.trim() + KEY_SEP + lotTextOfId(lotId);
+  if (first === undefined) {
+    firstWarehouseById[lotId] = warehouse;
+    firstRowKeyById[lotId] = key;
+  } else {
+    if (more === undefined) more = moreRowKeysById[lotId] = [];
+    more.push(warehouse, key);
+  }
+  return key;
+}
+
 const EMPTY = -1;
 
 /**

@@ -1,4 +1,4 @@
-import { LotIdSet, lotIdLimit, lotIdOf } from "./lotIds";
+import { LotIdSet, lotIdLimit, lotIdOf, rememberedLotIds } from "./lotIds";
 import { NONE_ID, NO_STATUS_LABEL } from "./settings";
 import type {
   EvaluatedRow,
@@ -99,6 +99,8 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
   let lastKey: string | undefined;
   let line: PivotLine | undefined;
   let keyed = false;
+  // Evaluated months come with their Lot numbers.
+  const ids = rememberedLotIds(rows) ?? null;
 
   for (let i = 0; i < n; i++) {
     const row = rows[i];
@@ -141,7 +143,7 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
       col.count++;
       grand.count++;
     } else {
-      lotOf[i] = lotIdOf(lotKey);
+      lotOf[i] = ids === null ? lotIdOf(lotKey) : ids[i];
       cellOf[i] = line.cellNumbers[slot];
       lineOf[i] = line.totalNumber;
       colOf[i] = colNumbers[slot];

@@ -115,7 +115,11 @@ describe("files written with plan owners, due dates and provision rates", () => 
     const oldLots = { meta: { [KEY]: { ...NEW_LOTS.meta[KEY], owner: undefined, dueDate: undefined } } };
     bridge.files.set("settings.json", JSON.stringify(oldSettings));
     bridge.files.set("lots.json", JSON.stringify(oldLots));
-    expect(await loadSettings(bridge)).toEqual(previousNormalizeSettings(oldSettings));
+    // The only difference: settings added since then come with their defaults.
+    expect(await loadSettings(bridge)).toEqual({
+      ...previousNormalizeSettings(oldSettings),
+      noMovementMonths: 3,
+    });
     expect(await loadLots(bridge)).toEqual(previousLotStoreOf(JSON.parse(JSON.stringify(oldLots))));
   });
 });

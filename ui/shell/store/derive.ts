@@ -1,7 +1,6 @@
 import {
   detectIssues,
   effectiveRows,
-  evaluateRows,
   monthsWithoutMovement,
   statusAtMonth,
   type EvaluatedRow,
@@ -13,6 +12,7 @@ import {
 } from "../../core";
 import { groupOf, hasItemGroups, type ItemGroupStore } from "../../import";
 import type { DerivedValues, StoreState, TabState } from "../types";
+import { evaluatedMonths } from "./evaluatedMonths";
 
 /** Remembers the last result and recomputes only when an argument changed (by identity). */
 function memo<A extends unknown[], R>(fn: (...args: A) => R): (...args: A) => R {
@@ -70,42 +70,7 @@ function indexHistory(history: readonly HistoryEntry[]): MemoIndex {
   return { latestMemo, memoCounts, byLot };
 }
 
-interface EvaluationKey {
-  buckets: Settings["buckets"];
-  ageMethod: Settings["ageMethod"];
-  meta: LotStore["meta"];
-  lookup: GroupLookup | null;
-}
-
-/**
- * Evaluated rows in kilograms per month snapshot, shared by the current and the comparison month, so that
- * switching months back and forth or changing the unit does not evaluate a month again. Entries whose other
- * inputs changed are dropped.
- */
-function evaluationCache() {
-  let key: EvaluationKey | null = null;
-  let bySnapshot = new WeakMap<StockSnapshot, EvaluatedRow[]>();
-  return (snap: StockSnapshot, k: EvaluationKey): EvaluatedRow[] => {
-    if (
-      key === null ||
-      key.buckets !== k.buckets ||
-      key.ageMethod !== k.ageMethod ||
-      key.meta !== k.meta ||
-      key.lookup !== k.lookup
-    ) {
-      key = k;
-      bySnapshot = new WeakMap();
-    }
-    let rows = bySnapshot.get(snap);
-    if (rows === undefined) {
-      rows = evaluateRows(snap, k, k.meta, k.lookup);
-      bySnapshot.set(snap, rows);
-    }
-    return rows;
-  };
-}
-
-function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
+function rowsMemo(evaluate: ReturnType<typeof evaluatedMonths>) {
   return memo(
     (
       snap: StockSnapshot | null,
@@ -114,11 +79,8 @@ function rowsMemo(evaluate: ReturnType<typeof evaluationCache>) {
       meta: LotStore["meta"],
       lookup: GroupLookup | null,
       scale: number,
-    ): EvaluatedRow[] | null => {
-      if (snap === null) return null;
-      const rows = evaluate(snap, { buckets, ageMethod, meta, lookup });
-      return scale === 1 ? rows : rows.map((r) => ({ ...r, qty: r.qty * scale }));
-    },
+    ): EvaluatedRow[] | null =>
+      snap === null ? null : evaluate(snap, meta, { buckets, ageMethod, lookup }, scale),
   );
 }
 
@@ -150,7 +112,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     hasItemGroups(groups) ? (name: string) => groupOf(groups, name) : null,
   );
   // Separate memos so that switching the comparison month leaves the current rows alone.
-  const evaluate = evaluationCache();
+  const evaluate = evaluatedMonths();
   const rowsOf = rowsMemo(evaluate);
   const cmpRowsOf = rowsMemo(evaluate);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
