@@ -44,6 +44,8 @@ import {
   loadEverything,
   loadFirstScreen,
   loadPendingMonths,
+  markStartup,
+  STARTUP_MARKS,
   type LoadedData,
 } from "./startup";
 import {
@@ -219,6 +221,7 @@ export class AppStoreCore implements StoreOperations {
     let pending: SnapshotMeta[];
     try {
       const { pending: rest, ...data } = await loadFirstScreen(this.bridge);
+      markStartup(STARTUP_MARKS.firstFilesRead);
       pending = rest;
       const months = monthsFrom(data);
       this.update({
@@ -232,9 +235,11 @@ export class AppStoreCore implements StoreOperations {
       this.update({ loadError: errorMessage(error), ready: true });
       return;
     }
+    const drawn = afterPaint().then(() => markStartup(STARTUP_MARKS.firstPage));
     if (pending.length === 0) return;
-    await afterPaint();
+    await drawn;
     await this.loadRestOfMonths(pending);
+    markStartup(STARTUP_MARKS.allMonths);
   }
 
   private async loadRestOfMonths(pending: SnapshotMeta[]): Promise<void> {
