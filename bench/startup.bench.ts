@@ -3,12 +3,20 @@
 // through the host, and in the browser preview, with the preview tab's peak memory.
 // Run with `make bench`, or `npx vite build && npx tsx bench/startup.bench.ts`; the desktop part needs the
 // built host and a display (`xvfb-run -a npx tsx bench/startup.bench.ts`) and is skipped without them.
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { loadavg } from "node:os";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { loadavg, tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { build, preview, type PreviewServer, type Rolldown } from "vite";
-import { launchChromium } from "../e2e/browser/chromium";
+import { launchChromiumProfile } from "../e2e/browser/chromium";
 import { launchDesktop, makeDesktopUser, PROGRAM, type DesktopApp } from "../e2e/desktop/desktopApp";
 import type { SnapshotMeta, StockRow, StockSnapshot } from "../ui/core";
 import { STARTUP_MARKS } from "../ui/shell/store/startup";
@@ -205,32 +213,39 @@ async function browserPreview(files: Map<string, string>): Promise<void> {
   const address = server.httpServer.address();
   if (address === null || typeof address === "string") throw new Error("preview server has no port");
   const url = `http://localhost:${address.port}/`;
-  const browser: Browser = await launchChromium();
+  const profile = mkdtempSync(join(tmpdir(), "kestrova-bench-"));
   try {
-    const context = await browser.newContext({ locale: "ko-KR", viewport: { width: 1600, height: 1000 } });
-    const page = await context.newPage();
     // The files go in through the preview's own bridge, on a page that starts with no data.
+    const seeding = await launchChromiumProfile(profile);
+    const page = await seeding.newPage();
     await page.goto(url);
     await page.addScriptTag({ content: await bridgeScript() });
     const stored = await page.evaluate(seedPreview, [...files]);
+    await seeding.close();
     if (stored !== null) {
       console.log(`[browser preview] cannot hold 24 months: ${stored}`);
       return;
     }
+    // Each run is a fresh browser on the stored profile, so the tab's peak memory is that of one start.
     const runs: Marks[] = [];
+    const peaks: number[] = [];
     for (let i = 0; i < RUNS; i++) {
-      await page.goto(url);
-      runs.push(await previewMarks(page));
+      const context = await launchChromiumProfile(profile);
+      const tab = await context.newPage();
+      await tab.goto(url);
+      runs.push(await previewMarks(tab));
+      peaks.push(peakResidentKb(process.pid, "--type=renderer") / 1024);
+      await context.close();
     }
     report("browser preview", runs);
-    const peak = peakResidentKb(process.pid, "--type=renderer") / 1024;
+    const peak = median(peaks.slice(1));
     console.log(
-      `[browser preview] peak memory of the page's process: ${peak.toFixed(0)} MB` +
-        `   target < ${PEAK_MEMORY_TARGET_MB} MB: ${peak < PEAK_MEMORY_TARGET_MB ? "ok" : "HIGH"}`,
+      `[browser preview] peak memory of the tab's process: median ${peak.toFixed(0)} MB, ` +
+        `highest ${Math.max(...peaks).toFixed(0)} MB   target < ${PEAK_MEMORY_TARGET_MB} MB: ` +
+        `${peak < PEAK_MEMORY_TARGET_MB ? "ok" : "HIGH"}`,
     );
-    await context.close();
   } finally {
-    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
     await server.close();
   }
 }
