@@ -132,8 +132,8 @@ function report(where: string, runs: Marks[]): void {
   line("all 24 months in memory", "allMonths");
 }
 
-/** Peak resident memory (kB) of the processes below `root` whose command line contains `marker`. */
-function peakResidentKb(root: number, marker: string): number {
+/** The processes below `root` whose command line contains `marker`. */
+function processesBelow(root: number, marker: string): number[] {
   const children = new Map<number, number[]>();
   for (const entry of readdirSync("/proc")) {
     const pid = Number(entry);
@@ -145,16 +145,11 @@ function peakResidentKb(root: number, marker: string): number {
       // The process ended while the list was read.
     }
   }
-  let peak = 0;
+  const found: number[] = [];
   const walk = (pid: number) => {
     for (const child of children.get(pid) ?? []) {
       try {
-        if (readFileSync(`/proc/${child}/cmdline`, "utf8").includes(marker)) {
-          const hwm = Number(
-            /^VmHWM:\s+(\d+)/m.exec(readFileSync(`/proc/${child}/status`, "utf8"))?.[1] ?? 0,
-          );
-          peak = Math.max(peak, hwm);
-        }
+        if (readFileSync(`/proc/${child}/cmdline`, "utf8").includes(marker)) found.push(child);
       } catch {
         // Ended meanwhile.
       }
@@ -162,11 +157,55 @@ function peakResidentKb(root: number, marker: string): number {
     }
   };
   walk(root);
-  return peak;
+  return found;
 }
 
-async function desktopMarks(app: DesktopApp): Promise<Marks> {
-  const end = Date.now() + 120_000;
+function statusField(pid: number, field: string): number {
+  try {
+    const status = readFileSync(`/proc/${pid}/status`, "utf8");
+    return Number(new RegExp(`^${field}:\\s+(\\d+)`, "m").exec(status)?.[1] ?? 0);
+  } catch {
+    return 0;
+  }
+}
+
+/** Highest peak resident memory (MB) among the processes. */
+function peakMb(pids: number[]): number {
+  return Math.max(0, ...pids.map((pid) => statusField(pid, "VmHWM"))) / 1024;
+}
+
+/** CPU time (ms, user and system) the processes have used so far: unlike wall time, not stretched by load. */
+function cpuMs(pids: number[]): number {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  return ticks * 10;
+}
+
+function cpuLine(where: string, what: string, samples: number[]): void {
+  console.log(
+    `[${where}] CPU time of ${what} until the first page: median ${median(samples).toFixed(0)} ms, ` +
+      `best ${Math.min(...samples).toFixed(0)} ms`,
+  );
+}
+
+/** Waits for every mark; `atFirstPage` runs as soon as the first page is seen drawn. */
+async function desktopMarks(app: DesktopApp, atFirstPage?: () => void): Promise<Marks> {
+  const end = Date.now() + 300_000;
+  const firstPage = `return performance.getEntriesByName(${JSON.stringify(STARTUP_MARKS.firstPage)}).length > 0;`;
+  while (atFirstPage !== undefined && Date.now() < end) {
+    if (await app.session.execute<boolean>(firstPage).catch(() => false)) {
+      atFirstPage();
+      break;
+    }
+    await new Promise((r) => setTimeout(r, 10));
+  }
   while (Date.now() < end) {
     const marks = await app.session.execute<Marks | null>(MARKS_SCRIPT).catch(() => null);
     if (marks !== null) return marks;
@@ -188,15 +227,21 @@ async function desktop(files: Map<string, string>): Promise<void> {
   const app = await launchDesktop(user);
   try {
     const runs: Marks[] = [await desktopMarks(app)];
+    const webProcess = () => processesBelow(process.pid, "WebKitWebProcess");
+    const host = processesBelow(process.pid, PROGRAM);
+    const cpu: number[] = [];
     for (let i = 1; i < RUNS; i++) {
+      // All months are in: the page is idle, so the CPU time from here is that of the next start.
+      await new Promise((r) => setTimeout(r, 500));
+      const before = cpuMs([...webProcess(), ...host]);
       await app.session.execute("location.reload();");
       await new Promise((r) => setTimeout(r, 200));
-      runs.push(await desktopMarks(app));
+      const marks = await desktopMarks(app, () => cpu.push(cpuMs([...webProcess(), ...host]) - before));
+      runs.push(marks);
     }
     report("desktop", runs);
-    console.log(
-      `[desktop] peak memory of the web process: ${(peakResidentKb(process.pid, "WebKitWebProcess") / 1024).toFixed(0)} MB`,
-    );
+    cpuLine("desktop", "the web process and the host", cpu);
+    console.log(`[desktop] peak memory of the web process: ${peakMb(webProcess()).toFixed(0)} MB`);
   } finally {
     await app.close();
     user.remove();
@@ -204,7 +249,7 @@ async function desktop(files: Map<string, string>): Promise<void> {
 }
 
 async function previewMarks(page: Page): Promise<Marks> {
-  await page.waitForFunction(`(() => {${MARKS_SCRIPT}})() !== null`, undefined, { timeout: 120_000 });
+  await page.waitForFunction(`(() => {${MARKS_SCRIPT}})() !== null`, undefined, { timeout: 300_000 });
   return (await page.evaluate(`(() => {${MARKS_SCRIPT}})()`)) as Marks;
 }
 
@@ -229,15 +274,25 @@ async function browserPreview(files: Map<string, string>): Promise<void> {
     // Each run is a fresh browser on the stored profile, so the tab's peak memory is that of one start.
     const runs: Marks[] = [];
     const peaks: number[] = [];
+    const cpu: number[] = [];
     for (let i = 0; i < RUNS; i++) {
       const context = await launchChromiumProfile(profile);
       const tab = await context.newPage();
-      await tab.goto(url);
+      const renderers = () => processesBelow(process.pid, "--type=renderer");
+      const before = cpuMs(renderers());
+      await tab.goto(url, { waitUntil: "commit" });
+      await tab.waitForFunction(
+        `performance.getEntriesByName(${JSON.stringify(STARTUP_MARKS.firstPage)}).length > 0`,
+        undefined,
+        { timeout: 300_000, polling: 10 },
+      );
+      cpu.push(cpuMs(renderers()) - before);
       runs.push(await previewMarks(tab));
-      peaks.push(peakResidentKb(process.pid, "--type=renderer") / 1024);
+      peaks.push(peakMb(renderers()));
       await context.close();
     }
     report("browser preview", runs);
+    cpuLine("browser preview", "the tab's process", cpu.slice(1));
     const peak = median(peaks.slice(1));
     console.log(
       `[browser preview] peak memory of the tab's process: median ${peak.toFixed(0)} MB, ` +
