@@ -266,6 +266,8 @@ async function browserPreview(files: Map<string, string>): Promise<void> {
     await page.goto(url);
     await page.addScriptTag({ content: await bridgeScript() });
     const stored = await page.evaluate(seedPreview, [...files]);
+    // The browser writes local storage to the disk a few seconds after the page does.
+    await new Promise((r) => setTimeout(r, 15_000));
     await seeding.close();
     if (stored !== null) {
       console.log(`[browser preview] cannot hold 24 months: ${stored}`);
@@ -288,6 +290,8 @@ async function browserPreview(files: Map<string, string>): Promise<void> {
       );
       cpu.push(cpuMs(renderers()) - before);
       runs.push(await previewMarks(tab));
+      const months = await tab.evaluate(() => localStorage.getItem("kestrova:snapshots/index.json"));
+      if (months === null) throw new Error("the stored profile lost the month index");
       peaks.push(peakMb(renderers()));
       await context.close();
     }

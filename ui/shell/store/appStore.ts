@@ -236,7 +236,10 @@ export class AppStoreCore implements StoreOperations {
       return;
     }
     const drawn = afterPaint().then(() => markStartup(STARTUP_MARKS.firstPage));
-    if (pending.length === 0) return;
+    if (pending.length === 0) {
+      void drawn.then(() => markStartup(STARTUP_MARKS.allMonths));
+      return;
+    }
     await drawn;
     await this.loadRestOfMonths(pending);
     markStartup(STARTUP_MARKS.allMonths);
