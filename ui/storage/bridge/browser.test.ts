@@ -111,6 +111,7 @@ class SmallStorage {
 function memoryOverflow() {
   const files = new Map<string, string>();
   const store: OverflowStore = {
+    holdsFiles: async () => files.size > 0,
     get: async (name) => files.get(name),
     put: async (name, text) => void files.set(name, text),
     delete: async (name) => void files.delete(name),
@@ -121,20 +122,24 @@ function memoryOverflow() {
 describe("browser bridge when local storage is full", () => {
   const month = (n: number) => `{"v":1,"rows":"${"행".repeat(n)}"}`;
 
-  it("keeps a month file that does not fit in the overflow, and one that fits in local storage", async () => {
+  it("moves every month to the overflow once one does not fit, and keeps them there", async () => {
     const storage = new SmallStorage(200);
     const overflow = memoryOverflow();
     const bridge = createBrowserBridge({ localStorage: storage } as unknown as Window, overflow.store);
+    await bridge.writeText("snapshots/2025-02.json", month(30));
+    expect(storage.getItem("kestrova:snapshots/2025-02.json")).toBe(month(30));
+    expect(overflow.files.size).toBe(0);
 
     await bridge.writeText("snapshots/2025-03.json", month(300));
-    expect(storage.getItem("kestrova:snapshots/2025-03.json")).toBeNull();
+    expect(storage.length).toBe(0);
+    expect([...overflow.files.keys()].sort()).toEqual(["snapshots/2025-02.json", "snapshots/2025-03.json"]);
+    await expect(bridge.readText("snapshots/2025-02.json")).resolves.toBe(month(30));
     await expect(bridge.readText("snapshots/2025-03.json")).resolves.toBe(month(300));
 
-    // Rewritten smaller, the month is back in local storage and the overflow forgets the old text.
-    await bridge.writeText("snapshots/2025-03.json", month(10));
-    expect(storage.getItem("kestrova:snapshots/2025-03.json")).toBe(month(10));
-    expect(overflow.files.size).toBe(0);
-    await bridge.writeText("snapshots/2025-04.json", month(300));
+    // Even a month that would fit goes where the others are, so local storage stays small.
+    await bridge.writeText("snapshots/2025-04.json", month(1));
+    expect(storage.length).toBe(0);
+    await expect(bridge.readText("snapshots/2025-04.json")).resolves.toBe(month(1));
     await bridge.remove("snapshots/2025-04.json");
     await expect(bridge.readText("snapshots/2025-04.json")).resolves.toBeNull();
     await expect(bridge.readText("snapshots/2025-05.json")).resolves.toBeNull();

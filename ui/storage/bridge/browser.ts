@@ -21,9 +21,11 @@ function isQuotaError(error: unknown): boolean {
 const refuse = (text: string) => Promise.reject<never>(text);
 
 /**
- * The preview without the host: data files in local storage, host-only features refused. Month files that
- * local storage has no room for go to `overflow`; what local storage holds is read first, so a file is
- * only ever taken from the overflow once local storage no longer has it.
+ * The preview without the host: data files in local storage, host-only features refused. Once local
+ * storage has no room for a month file, every month file moves to `overflow` and is written there from then
+ * on: the browser reads a site's whole local storage into the page on its first use, so months left there
+ * would slow every start. What local storage holds is read first, so a file is only ever taken from the
+ * overflow once local storage no longer has it.
  */
 export function createBrowserBridge(
   win: Window = window,
@@ -31,7 +33,6 @@ export function createBrowserBridge(
 ): HostBridge {
   const storage = win.localStorage;
 
-  /** Makes room for the small files: every month file still in local storage moves to the overflow. */
   const moveMonthsOut = async (overflow: OverflowStore) => {
     const names: string[] = [];
     for (let i = 0; i < storage.length; i++) {
@@ -46,6 +47,11 @@ export function createBrowserBridge(
     }
   };
 
+  const putMonth = async (overflow: OverflowStore, name: string, content: string) => {
+    await overflow.put(name, content);
+    storage.removeItem(key(name));
+  };
+
   return {
     kind: "browser",
     readText: async (name) => {
@@ -55,21 +61,17 @@ export function createBrowserBridge(
     },
     writeText: async (name, content) => {
       const month = MONTH_FILE.test(name);
+      if (month && overflow !== null && (await overflow.holdsFiles()))
+        return putMonth(overflow, name, content);
       try {
         storage.setItem(key(name), content);
       } catch (error) {
         if (overflow === null || !isQuotaError(error)) throw error;
-        if (month) {
-          await overflow.put(name, content);
-          storage.removeItem(key(name));
-          return;
-        }
         await moveMonthsOut(overflow);
+        if (month) return putMonth(overflow, name, content);
         // Still no room: the browser's own error, as without an overflow.
         storage.setItem(key(name), content);
-        return;
       }
-      if (month) await overflow?.delete(name);
     },
     remove: async (name) => {
       storage.removeItem(key(name));

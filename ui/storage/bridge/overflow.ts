@@ -3,6 +3,8 @@
  * years of months are tens of millions of characters. Keyed by the data file's name.
  */
 export interface OverflowStore {
+  /** Whether any file is kept here. */
+  holdsFiles(): Promise<boolean>;
   get(name: string): Promise<string | undefined>;
   put(name: string, text: string): Promise<void>;
   delete(name: string): Promise<void>;
@@ -43,6 +45,10 @@ export function indexedDbOverflow(win: Window): OverflowStore | null {
     return opened;
   };
   return {
+    holdsFiles: async () => {
+      const store = (await database()).transaction(FILES, "readonly").objectStore(FILES);
+      return (await settled(store.count())) > 0;
+    },
     get: async (name) => {
       const store = (await database()).transaction(FILES, "readonly").objectStore(FILES);
       const value: unknown = await settled(store.get(name));
