@@ -1,8 +1,10 @@
 // How long the desktop program takes to hand the interface one stored month of 20,000 lines (about 2 MB)
 // through its command channel: `storage_read` timed inside the page, from the call to the parsed answer,
-// and the same text parsed by the page alone for comparison. Needs the built host and a display:
+// the same text parsed by the page alone, and the same file as the value of a command reply (a JSON string
+// in a script message, which is how data files came before they were served by address). Needs the built host and a display:
 // `make build/host/kestrova` then `xvfb-run -a npx tsx bench/hostChannel.bench.ts`.
 import { existsSync } from "node:fs";
+import { loadavg } from "node:os";
 import { launchDesktop, PROGRAM } from "../e2e/desktop/desktopApp";
 
 const RUNS = 9;
@@ -44,12 +46,19 @@ async function main(): Promise<void> {
       backup: false,
     });
     if (written.rejected !== undefined) throw new Error(String(written.rejected));
-    const timings = await app.session.executeAsync<{ read: number[]; parse: number[]; size: number }>(
+    const timings = await app.session.executeAsync<{
+      read: number[];
+      parse: number[];
+      reply: number[];
+      size: number;
+    }>(
       `const [runs, done] = arguments;
        (async () => {
          const read = [];
          const parse = [];
+         const reply = [];
          let size = 0;
+         const request = JSON.stringify({ command: "storage_read", args: { name: "snapshots/2025-03.json" } });
          for (let i = 0; i < runs; i++) {
            const t0 = performance.now();
            const content = await window.__KESTROVA__.invoke("storage_read", { name: "snapshots/2025-03.json" });
@@ -60,16 +69,27 @@ async function main(): Promise<void> {
            JSON.parse(content);
            parse.push(performance.now() - t1);
            if (!Array.isArray(value.rows)) throw new Error("unexpected month file");
+           // The same file as the value of a command reply, the way every file came before.
+           const t2 = performance.now();
+           const answer = JSON.parse(await window.webkit.messageHandlers.kestrova.postMessage(request));
+           JSON.parse(answer.value);
+           reply.push(performance.now() - t2);
          }
-         done({ read, parse, size });
+         done({ read, parse, reply, size });
        })().catch((e) => done({ error: String(e) }));`,
       RUNS,
     );
     const read = median(timings.read);
     console.log(
       `storage_read of a ${(timings.size / 1e6).toFixed(1)}M-character month: median ${read.toFixed(1)} ms ` +
-        `(of which JSON.parse in the page ${median(timings.parse).toFixed(1)} ms), ${RUNS} runs` +
-        `   target < ${TARGET_MS} ms: ${read < TARGET_MS ? "ok" : "SLOW"}`,
+        `(of which JSON.parse in the page ${median(timings.parse).toFixed(1)} ms), best ${Math.min(...timings.read).toFixed(1)} ms, ` +
+        `${RUNS} runs   target < ${TARGET_MS} ms: ${read < TARGET_MS ? "ok" : "SLOW"}`,
+    );
+    console.log(
+      `the same month as a command reply (script message, JSON string): median ${median(timings.reply).toFixed(1)} ms, ` +
+        `best ${Math.min(...timings.reply).toFixed(1)} ms; load average ${loadavg()
+          .map((l) => l.toFixed(1))
+          .join(" ")}`,
     );
   } finally {
     await app.close();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/bridge.hpp"
+#include "app/data_url.hpp"
 #include "app/packed_files.hpp"
 #include "commands/host_commands.hpp"
 #include "commands/router.hpp"
@@ -63,6 +64,7 @@ platform::PageSpec page_spec() {
           return std::nullopt;
         return platform::PageResponse{file->bytes, file->mime_type};
       },
+      .serve_data = nullptr,
       .on_request = nullptr,
   };
 }
@@ -94,7 +96,7 @@ Result<Ending> run_window(platform::InstanceClaim& claim, const std::filesystem:
 
   commands::Router router(
       [&platform](std::function<void()> task) { platform.post_to_main(std::move(task)); });
-  commands::register_host_commands(router, platform, clock);
+  const auto store = commands::register_host_commands(router, platform, clock);
   update::register_update_commands(router, updates);
 
   // Progress messages and replies go through the same queue, so the page sees them in order.
@@ -107,6 +109,7 @@ Result<Ending> run_window(platform::InstanceClaim& claim, const std::filesystem:
           },
   };
   platform::PageSpec page = page_spec();
+  page.serve_data = [store](std::string_view uri) { return answer_data_request(*store, uri); };
   page.on_request = [&router, &context, &platform](std::string request,
                                                    std::function<void(std::string)> reply) {
     answer_page_request(router, context, request, [&platform, reply](std::string answer) {

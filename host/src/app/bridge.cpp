@@ -13,7 +13,27 @@ constexpr std::string_view script = R"js((() => {
   const handler = window.webkit?.messageHandlers?.kestrova;
   if (handler === undefined) return;
   const toText = (reason) => (typeof reason === "string" ? reason : String(reason?.message ?? reason));
+  // Data files come as responses of the app scheme: a month file is megabytes of text, which a JSON
+  // reply would escape, copy and parse once more. Names of other characters can never be valid and
+  // take the command, which words their refusal; the host checks every name either way.
+  const fetchResponse = window.fetch.bind(window);
+  const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
+  const dataName = /^[A-Za-z0-9._\/-]+$/;
+  const readData = (name) =>
+    fetchResponse("app://localhost/data?name=" + encodeURIComponent(name), { cache: "no-store" }).then(
+      async (response) => {
+        const text = utf8.decode(await response.arrayBuffer());
+        if (response.status === 200) return text;
+        if (response.status === 404) return null;
+        throw text;
+      },
+      (error) => {
+        throw toText(error);
+      },
+    );
   const invoke = (command, args = {}) => {
+    if (command === "storage_read" && typeof args?.name === "string" && dataName.test(args.name))
+      return readData(args.name);
     let request;
     try {
       request = JSON.stringify({ command, args });

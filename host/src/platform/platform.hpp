@@ -33,6 +33,13 @@ struct PageResponse {
   std::string_view mime_type;
 };
 
+// A response made for one request: a data file read from the disk when the page asks for it.
+struct DataResponse {
+  // 200 with the file's text, 404 when it does not exist, 400 or 500 with a failure text.
+  int status = 200;
+  std::string body;
+};
+
 struct PageSpec {
   std::string scheme;     // served by the host, e.g. "app"
   std::string start_uri;  // the first page, of the origin below
@@ -43,6 +50,9 @@ struct PageSpec {
   std::function<bool(std::string_view uri)> is_own_uri;
   // The response for a path of the scheme; nullopt answers 404.
   std::function<std::optional<PageResponse>(std::string_view path)> serve;
+  // Asked first, for GET requests of the app's own page only: the answer to a data read, or
+  // nullopt when the address is no data read.
+  std::function<std::optional<DataResponse>(std::string_view uri)> serve_data;
   // A request from the page; `reply` must be called exactly once, on the window thread.
   std::function<void(std::string request, std::function<void(std::string reply)> reply)> on_request;
 };

@@ -58,6 +58,51 @@ Result<std::optional<std::string>> DataStore::read(const std::string& name) cons
   return bytes;
 }
 
+namespace {
+
+bool starts_with_path(const fs::path& path, const fs::path& prefix) {
+  return std::mismatch(prefix.begin(), prefix.end(), path.begin(), path.end()).first ==
+         prefix.end();
+}
+
+// True when `file` and its folder, with every link followed, lie inside `dir`. What does not exist
+// counts as inside: reading it finds nothing.
+bool resolves_inside(const fs::path& file, const fs::path& dir) {
+  std::error_code error;
+  const fs::path real_dir = fs::canonical(dir, error);
+  if (error) {
+    return false;
+  }
+  for (const fs::path& entry : {file.parent_path(), file}) {
+    const fs::path real = fs::canonical(entry, error);
+    if (error) {
+      return error == std::errc::no_such_file_or_directory;
+    }
+    if (!starts_with_path(real, real_dir)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> DataStore::read_inside(const std::string& name) const {
+  using Read = Result<std::optional<std::string>>;
+  auto path = resolve(name);
+  if (!path) {
+    return Read::failure(path.error());
+  }
+  auto dir = data_dir();
+  if (!dir) {
+    return Read::failure(dir.error());
+  }
+  if (!resolves_inside(path.value(), dir.value())) {
+    return Read::failure(name + " 읽기 실패: 데이터 폴더 밖을 가리키는 파일입니다.");
+  }
+  return read(name);
+}
+
 Status DataStore::write(const std::string& name, std::string_view content, bool backup) const {
   auto resolved = resolve(name);
   if (!resolved) {

@@ -30,6 +30,9 @@ class DataStore {
 
   // The file's text, or nullopt when it does not exist.
   Result<std::optional<std::string>> read(const std::string& name) const;
+  // As `read`, but also refuses a file that a symbolic link places outside the data directory. For
+  // reads the page makes by address, which must reach nothing but the data files.
+  Result<std::optional<std::string>> read_inside(const std::string& name) const;
   // Replaces the file through "{file}.tmp" and a rename; with `backup`, first keeps the day's copy.
   Status write(const std::string& name, std::string_view content, bool backup) const;
   // A file that does not exist is not an error.

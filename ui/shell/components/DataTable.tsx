@@ -1,4 +1,4 @@
-import { memo, useState, type DragEvent, type ReactNode } from "react";
+import { memo, useCallback, useState, type DragEvent, type ReactNode } from "react";
 import { useRowWindow } from "./useRowWindow";
 import {
   formatCell,
@@ -255,12 +255,16 @@ export function DataTable(props: DataTableProps) {
       />
     </th>
   );
-  const toggle = (id: string) => {
-    const next = new Set(selected);
-    if (next.has(id)) next.delete(id);
-    else next.add(id);
-    onSelectionChange?.(next);
-  };
+  // Stable while the selection is, so rows that stay in view are not drawn again as the table scrolls.
+  const toggle = useCallback(
+    (id: string) => {
+      const next = new Set(selected);
+      if (next.has(id)) next.delete(id);
+      else next.add(id);
+      onSelectionChange?.(next);
+    },
+    [selected, onSelectionChange],
+  );
 
   let header: ReactNode;
   if (grouped) {

@@ -45,6 +45,8 @@ import {
   loadEverything,
   loadFirstScreen,
   loadPendingMonths,
+  markStartup,
+  STARTUP_MARKS,
   type LoadedData,
 } from "./startup";
 import {
@@ -222,6 +224,7 @@ export class AppStoreCore implements StoreOperations {
     let pending: SnapshotMeta[];
     try {
       const { pending: rest, ...data } = await loadFirstScreen(this.bridge);
+      markStartup(STARTUP_MARKS.firstFilesRead);
       pending = rest;
       const months = monthsFrom(data);
       this.update({
@@ -235,9 +238,14 @@ export class AppStoreCore implements StoreOperations {
       this.update({ loadError: errorMessage(error), ready: true });
       return;
     }
-    if (pending.length === 0) return;
-    await afterPaint();
+    const drawn = afterPaint().then(() => markStartup(STARTUP_MARKS.firstPage));
+    if (pending.length === 0) {
+      void drawn.then(() => markStartup(STARTUP_MARKS.allMonths));
+      return;
+    }
+    await drawn;
     await this.loadRestOfMonths(pending);
+    markStartup(STARTUP_MARKS.allMonths);
   }
 
   private async loadRestOfMonths(pending: SnapshotMeta[]): Promise<void> {

@@ -112,3 +112,17 @@ export function afterPaint(): Promise<void> {
   if (typeof requestAnimationFrame !== "function") return nextTask();
   return new Promise((resolve) => requestAnimationFrame(() => void nextTask().then(resolve)));
 }
+
+/** The performance marks the page sets as it starts; the start-up benchmarks read them. */
+export const STARTUP_MARKS = {
+  /** The small files, the index and the current and comparison months are read and parsed. */
+  firstFilesRead: "kestrova:first-files-read",
+  /** The first page has been drawn. */
+  firstPage: "kestrova:first-page",
+  /** Every stored month is in memory. */
+  allMonths: "kestrova:all-months",
+} as const;
+
+export function markStartup(name: string): void {
+  if (typeof performance !== "undefined" && typeof performance.mark === "function") performance.mark(name);
+}

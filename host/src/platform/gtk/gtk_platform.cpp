@@ -75,23 +75,62 @@ struct GtkCallbacks {
     auto* self = static_cast<GtkPlatform*>(data);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    std::optional<PageResponse> found;
-    if (uri != nullptr && self->page_.is_own_uri(uri))
-      found = self->page_.serve(path != nullptr ? path : "/");
-
-    static constexpr std::string_view not_found = "Not Found";
-    std::string_view body = found ? found->bytes : not_found;
-    // The packed files live as long as the program, so the stream borrows them.
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
-    const std::string mime_type = found ? std::string(found->mime_type) : "text/plain";
-    if (found) {
-      webkit_uri_scheme_response_set_status(response, 200, "OK");
-    } else {
-      webkit_uri_scheme_response_set_status(response, 404, "Not Found");
+    if (uri == nullptr || !self->page_.is_own_uri(uri)) {
+      finish(request, self, nullptr, 0, 404, "text/plain");
+      return;
     }
+    if (self->page_.serve_data && is_own_page_read(request, self)) {
+      if (auto answer = self->page_.serve_data(uri)) {
+        // The stream owns the text; the engine frees it once the page has it.
+        auto* body = new std::string(std::move(answer->body));
+        GBytes* bytes = g_bytes_new_with_free_func(
+            body->data(), body->size(),
+            [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+        const gsize size = g_bytes_get_size(bytes);
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+        g_bytes_unref(bytes);
+        // A data file read twice must show the second time what was written in between.
+        finish(
+            request, self, stream, size, answer->status,
+            answer->status == 200 ? "application/json; charset=utf-8" : "text/plain; charset=utf-8",
+            true);
+        return;
+      }
+    }
+    std::optional<PageResponse> found = self->page_.serve(path != nullptr ? path : "/");
+    if (!found) {
+      finish(request, self, nullptr, 0, 404, "text/plain");
+      return;
+    }
+    // The packed files live as long as the program, so the stream borrows them.
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        found->bytes.data(), static_cast<gssize>(found->bytes.size()), nullptr);
+    finish(request, self, stream, found->bytes.size(), 200, std::string(found->mime_type));
+  }
+
+  // A data file is read only by a GET request of the app's own page.
+  static bool is_own_page_read(WebKitURISchemeRequest* request, GtkPlatform* self) {
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method == nullptr || std::string_view(method) != "GET")
+      return false;
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const char* page_uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+    return page_uri != nullptr && self->page_.is_own_uri(page_uri);
+  }
+
+  // Answers with `stream` of `size` bytes (taken over; null for the plain "Not Found" text) and the
+  // page's headers.
+  static void finish(WebKitURISchemeRequest* request, GtkPlatform* self, GInputStream* stream,
+                     gsize size, int status, const std::string& mime_type, bool no_store = false) {
+    static constexpr std::string_view not_found = "Not Found";
+    if (stream == nullptr) {
+      stream = g_memory_input_stream_new_from_data(not_found.data(),
+                                                   static_cast<gssize>(not_found.size()), nullptr);
+      size = not_found.size();
+    }
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
     webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
     // The header list replaces the response's headers, so it carries the type as well; without it
     // the engine's strict type check drops style sheets and refuses to start worker scripts.
@@ -100,6 +139,8 @@ struct GtkCallbacks {
     soup_message_headers_append(headers, "Content-Security-Policy",
                                 self->page_.content_security_policy.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    if (no_store)
+      soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
