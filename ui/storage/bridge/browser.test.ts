@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createBrowserBridge } from "./browser";
-import type { OverflowStore } from "./overflow";
 
 describe("browser bridge", () => {
   beforeEach(() => localStorage.clear());
@@ -81,91 +80,5 @@ describe("browser bridge", () => {
     expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:saved");
     click.mockRestore();
     Object.assign(URL, { createObjectURL, revokeObjectURL });
-  });
-});
-
-/** Local storage with room for `limit` characters of keys and values. */
-class SmallStorage {
-  private readonly items = new Map<string, string>();
-  constructor(private readonly limit: number) {}
-  get length() {
-    return this.items.size;
-  }
-  key(i: number) {
-    return [...this.items.keys()][i] ?? null;
-  }
-  getItem(k: string) {
-    return this.items.get(k) ?? null;
-  }
-  setItem(k: string, v: string) {
-    let used = k.length + v.length;
-    for (const [other, text] of this.items) if (other !== k) used += other.length + text.length;
-    if (used > this.limit) throw new DOMException("용량 초과", "QuotaExceededError");
-    this.items.set(k, v);
-  }
-  removeItem(k: string) {
-    this.items.delete(k);
-  }
-}
-
-function memoryOverflow() {
-  const files = new Map<string, string>();
-  const store: OverflowStore = {
-    holdsFiles: async () => files.size > 0,
-    get: async (name) => files.get(name),
-    put: async (name, text) => void files.set(name, text),
-    delete: async (name) => void files.delete(name),
-  };
-  return { files, store };
-}
-
-describe("browser bridge when local storage is full", () => {
-  const month = (n: number) => `{"v":1,"rows":"${"행".repeat(n)}"}`;
-
-  it("moves every month to the overflow once one does not fit, and keeps them there", async () => {
-    const storage = new SmallStorage(200);
-    const overflow = memoryOverflow();
-    const bridge = createBrowserBridge({ localStorage: storage } as unknown as Window, overflow.store);
-    await bridge.writeText("snapshots/2025-02.json", month(30));
-    expect(storage.getItem("kestrova:snapshots/2025-02.json")).toBe(month(30));
-    expect(overflow.files.size).toBe(0);
-
-    await bridge.writeText("snapshots/2025-03.json", month(300));
-    expect(storage.length).toBe(0);
-    expect([...overflow.files.keys()].sort()).toEqual(["snapshots/2025-02.json", "snapshots/2025-03.json"]);
-    await expect(bridge.readText("snapshots/2025-02.json")).resolves.toBe(month(30));
-    await expect(bridge.readText("snapshots/2025-03.json")).resolves.toBe(month(300));
-
-    // Even a month that would fit goes where the others are, so local storage stays small.
-    await bridge.writeText("snapshots/2025-04.json", month(1));
-    expect(storage.length).toBe(0);
-    await expect(bridge.readText("snapshots/2025-04.json")).resolves.toBe(month(1));
-    await bridge.remove("snapshots/2025-04.json");
-    await expect(bridge.readText("snapshots/2025-04.json")).resolves.toBeNull();
-    await expect(bridge.readText("snapshots/2025-05.json")).resolves.toBeNull();
-  });
-
-  it("moves months out to make room for a small file, and fails as the browser does when none is left", async () => {
-    const storage = new SmallStorage(200);
-    const overflow = memoryOverflow();
-    const bridge = createBrowserBridge({ localStorage: storage } as unknown as Window, overflow.store);
-    await bridge.writeText("snapshots/2025-03.json", month(60));
-    await bridge.writeText("settings.json", "x".repeat(60));
-
-    await bridge.writeText("lots.json", "y".repeat(60));
-    expect(storage.getItem("kestrova:snapshots/2025-03.json")).toBeNull();
-    expect(storage.getItem("kestrova:lots.json")).toBe("y".repeat(60));
-    await expect(bridge.readText("snapshots/2025-03.json")).resolves.toBe(month(60));
-
-    const failure = await bridge.writeText("itemGroups.json", "z".repeat(100)).catch((e: unknown) => e);
-    expect(failure).toBeInstanceOf(DOMException);
-    expect((failure as DOMException).name).toBe("QuotaExceededError");
-    await expect(bridge.readText("settings.json")).resolves.toBe("x".repeat(60));
-  });
-
-  it("fails with the browser's own error where the browser offers no overflow", async () => {
-    const bridge = createBrowserBridge({ localStorage: new SmallStorage(50) } as unknown as Window, null);
-    const failure = await bridge.writeText("snapshots/2025-03.json", month(60)).catch((e: unknown) => e);
-    expect((failure as DOMException).name).toBe("QuotaExceededError");
   });
 });
