@@ -8,6 +8,7 @@ import {
   type HistoryEntry,
   type LotStore,
   type Settings,
+  type StillRun,
   type StockSnapshot,
 } from "../../core";
 import { groupOf, hasItemGroups, type ItemGroupStore } from "../../import";
@@ -86,19 +87,32 @@ function rowsMemo(evaluate: ReturnType<typeof evaluatedMonths>) {
 
 /**
  * Months without movement of the current month's Lots; null while other months are still being read, since
- * a figure from part of the months would later change.
+ * a figure from part of the months would later change. The runs of every month viewed are kept until the
+ * stored months change, so switching back and forth between months never counts them again.
  */
-function noMovementOf(
+function noMovementDeriver(): (
   snapshots: Record<string, StockSnapshot>,
   curMonth: string | null,
   loading: boolean,
-): DerivedValues["noMovement"] {
-  if (loading) return null;
-  if (curMonth === null) return new Map();
-  return monthsWithoutMovement(
-    Object.entries(snapshots).map(([month, snap]) => ({ month, rows: snap.rows })),
-    curMonth,
-  );
+) => DerivedValues["noMovement"] {
+  const none: ReadonlyMap<string, StillRun> = new Map();
+  let countedIn: Record<string, StockSnapshot> | null = null;
+  const byMonth = new Map<string, ReadonlyMap<string, StillRun>>();
+  return (snapshots, curMonth, loading) => {
+    if (loading) return null;
+    if (curMonth === null) return none;
+    if (snapshots !== countedIn) {
+      countedIn = snapshots;
+      byMonth.clear();
+    }
+    let runs = byMonth.get(curMonth);
+    if (runs === undefined) {
+      const months = Object.entries(snapshots).map(([month, snap]) => ({ month, rows: snap.rows }));
+      runs = monthsWithoutMovement(months, curMonth);
+      byMonth.set(curMonth, runs);
+    }
+    return runs;
+  };
 }
 
 /** The derived values of the store, each recomputed only when its own inputs change. */
@@ -138,7 +152,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     ...tabState,
     status: statusView ?? "wh",
   }));
-  const noMovementMemo = memo(noMovementOf);
+  const noMovementOf = noMovementDeriver();
   const EMPTY_ROWS: EvaluatedRow[] = [];
 
   return (state) => {
@@ -166,7 +180,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,
-      noMovement: noMovementMemo(snapshots, curMonth, state.monthsLoading),
+      noMovement: noMovementOf(snapshots, curMonth, state.monthsLoading),
       ...historyOf(lots.history),
       tabs: tabsOf(state.tabState, settings.statusView),
     };

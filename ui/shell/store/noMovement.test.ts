@@ -61,7 +61,11 @@ describe("months without movement in the store", () => {
       qty: 90,
     });
     expect(store.getSnapshot().noMovement?.get(LOT)).toMatchObject({ months: 0, end: "moved" });
+    const inApril = store.getSnapshot().noMovement;
     store.setCurMonth("2025-02");
     expect(store.getSnapshot().noMovement?.get(LOT)).toMatchObject({ months: 1, end: "first" });
+    // Back to a month already counted: the same runs, not a recount.
+    store.setCurMonth("2025-04");
+    expect(store.getSnapshot().noMovement).toBe(inApril);
   });
 });
