@@ -18,10 +18,13 @@ export function overduePlans(
   records: LotRecords,
   baseDate: string,
 ): EvaluatedRow[] {
+  // Few Lots carry a due date, so they are found among the records rather than by looking up every row.
+  const late = new Set<string>();
+  for (const key in records) if (isPastDue(records[key].dueDate, baseDate)) late.add(key);
+  if (late.size === 0) return [];
   const sums = new Map<string, number>();
   for (const r of rows) {
-    if (!isPastDue(records[r.lotKey]?.dueDate, baseDate)) continue;
-    sums.set(r.lotKey, (sums.get(r.lotKey) ?? 0) + r.qty);
+    if (late.has(r.lotKey)) sums.set(r.lotKey, (sums.get(r.lotKey) ?? 0) + r.qty);
   }
   if (sums.size === 0) return [];
   return rows.filter((r) => (sums.get(r.lotKey) ?? 0) > IN_STOCK);
