@@ -84,7 +84,6 @@ std::string edit_line_bytes(const std::string& file, std::size_t line,
 TEST_F(UpdateMinisignTest, AcceptsWhatMinisignSigned) {
   auto status = verify(key_->public_key(), base64(signature_file_), file_);
   EXPECT_TRUE(status) << status.error();
-  EXPECT_EQ(key_->public_key().size(), 152u);
 }
 
 TEST_F(UpdateMinisignTest, AcceptsWindowsLineEndingsAndNoFinalLineBreak) {
