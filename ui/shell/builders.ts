@@ -128,16 +128,22 @@ export function buildPivotTable(input: PivotTableInput): ExportTable {
     const totPrev = prevOf(totalTally("cmp"));
     setValues(cells, "tot", mode, totCur, totPrev);
     if (longTerm) {
-      const ltTally = (side: "cur" | "cmp") => {
-        const t = newTally();
-        for (const b of bucketIndexes) {
-          const bt = b > 0 ? bucketTally(side, b) : undefined;
-          if (bt !== undefined) mergeTally(t, bt);
+      // Only a Lot count needs the buckets' Lots merged; quantities and amounts add up as they are.
+      const ltValue = (side: "cur" | "cmp") => {
+        if (measure === "count") {
+          const t = newTally();
+          for (const b of bucketIndexes) {
+            const bt = b > 0 ? bucketTally(side, b) : undefined;
+            if (bt !== undefined) mergeTally(t, bt);
+          }
+          return t.count;
         }
-        return t;
+        let sum = 0;
+        for (const b of bucketIndexes) if (b > 0) sum += tallyValue(bucketTally(side, b), measure);
+        return sum;
       };
-      const ltCur = tallyValue(ltTally("cur"), measure);
-      const ltPrev = cmp === null ? null : tallyValue(ltTally("cmp"), measure);
+      const ltCur = ltValue("cur");
+      const ltPrev = cmp === null ? null : ltValue("cmp");
       setValues(cells, "lt", mode, ltCur, ltPrev);
       cells["ltr:c"] = totCur === 0 ? 0 : ltCur / totCur;
       if (mode === "full") cells["ltr:p"] = (totPrev ?? 0) === 0 ? 0 : (ltPrev ?? 0) / (totPrev ?? 0);

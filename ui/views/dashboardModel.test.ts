@@ -101,6 +101,28 @@ describe("headline figures", () => {
   });
 });
 
+describe("figures in each measure", () => {
+  // One Lot in two warehouses, a line without an amount, and a normal-stock item.
+  const rows = month(
+    [
+      { lot: "240101001", qty: 120, amount: 1000, warehouse: "A" },
+      { lot: "240101001", qty: 30, amount: 500, warehouse: "B" },
+      { lot: "240501002", qty: 20 },
+      { lot: "250101003", qty: 10, amount: 7, itemName: "전분" },
+    ],
+    "2025-03-31",
+  );
+
+  it.each([
+    ["qty", 180, 170],
+    ["amount", 1507, 1500],
+    ["count", 3, 2],
+  ] as const)("%s: total %s, long-term %s, all of it one item's", (measure, total, long) => {
+    expect(headlineFigures(rows, null, measure)).toMatchObject({ totalNow: total, longNow: long });
+    expect(topItems(rows, null, measure).map((i) => [i.name, i.value])).toEqual([["설탕", long]]);
+  });
+});
+
 describe("flow strip", () => {
   const pairs = pairByLot(cur, prev);
   const flow = longTermFlows(pairs);

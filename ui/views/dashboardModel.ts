@@ -39,11 +39,28 @@ export interface HeadlineFigures {
   ratioThen: number | null;
 }
 
+/**
+ * The figure of each bucket in the measure, in order of first occurrence, as its tally would give it. Only a
+ * Lot count needs the rows' Lots tallied; quantities and amounts are summed as they are, in the same order.
+ */
+function bucketValues(rows: readonly EvaluatedRow[], measure: Measure): Map<number, number> {
+  const out = new Map<number, number>();
+  if (measure === "count") {
+    for (const [index, tally] of tallyByBucket(rows)) out.set(index, tally.count);
+    return out;
+  }
+  for (const r of rows) out.set(r.bucketIndex, (out.get(r.bucketIndex) ?? 0) + measureOf(r, measure));
+  return out;
+}
+
+function measureOf(row: EvaluatedRow, measure: "qty" | "amount"): number {
+  return (measure === "amount" ? row.amount : row.qty) ?? 0;
+}
+
 function bucketSums(rows: readonly EvaluatedRow[], measure: Measure): { total: number; long: number } {
   let total = 0;
   let long = 0;
-  for (const [index, tally] of tallyByBucket(rows)) {
-    const v = tallyValue(tally, measure);
+  for (const [index, v] of bucketValues(rows, measure)) {
     total += v;
     if (index > 0) long += v;
   }
@@ -243,6 +260,12 @@ export interface TopItem {
 
 /** Long-term stock per item name in the measure; adding the rows of a key is its pivot's long-term tally. */
 function longTermByItem(rows: readonly EvaluatedRow[], measure: Measure): Map<string, number> {
+  if (measure !== "count") {
+    const sums = new Map<string, number>();
+    for (const r of rows)
+      if (r.bucketIndex > 0) sums.set(r.itemName, (sums.get(r.itemName) ?? 0) + measureOf(r, measure));
+    return sums;
+  }
   const tallies = new Map<string, Tally>();
   for (const r of rows) {
     if (r.bucketIndex <= 0) continue;

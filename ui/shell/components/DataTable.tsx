@@ -1,4 +1,4 @@
-import { memo, useCallback, useState, type DragEvent, type ReactNode } from "react";
+import { memo, useCallback, useMemo, useState, type DragEvent, type ReactNode } from "react";
 import { useRowWindow } from "./useRowWindow";
 import {
   formatCell,
@@ -244,7 +244,11 @@ export function DataTable(props: DataTableProps) {
     );
   };
 
-  const allSelected = rows.length > 0 && rows.every((r) => selected.has(r.id));
+  // Not on every scroll step: with every row selected this goes through all of them.
+  const allSelected = useMemo(
+    () => rows.length > 0 && rows.every((r) => selected.has(r.id)),
+    [rows, selected],
+  );
   const checkHeader = selectable && (
     <th className="dt-check" rowSpan={grouped ? 2 : undefined}>
       <input

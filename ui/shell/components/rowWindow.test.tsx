@@ -6,7 +6,7 @@ import { createMemoryBridge } from "../../storage";
 import { AppStoreCore } from "../store/appStore";
 import { StoreContext } from "../store/context";
 import { TableCard } from "./TableCard";
-import { ROW_MARGIN } from "./useRowWindow";
+import { ROW_MARGIN, ROW_STEP } from "./useRowWindow";
 
 const exported: ExportTable[][] = [];
 vi.mock("../../report/actions", async (original) => ({
@@ -89,6 +89,12 @@ describe("a long table in its scroll box", () => {
     expect(t.names()).toHaveLength(IN_VIEW + 2 * ROW_MARGIN);
     const [above, below] = t.spacers();
     expect(above + below + t.names().length * ROW_HEIGHT).toBe(1500 * ROW_HEIGHT);
+
+    // Within a step the window stays put, and the rows scrolled into view are already mounted.
+    const mounted = t.names();
+    t.scrollTo(HEAD_HEIGHT + (700 + ROW_STEP - 1) * ROW_HEIGHT);
+    expect(t.names()).toEqual(mounted);
+    expect(t.names()).toContain(`Lot${700 + ROW_STEP - 1 + IN_VIEW - 1}`);
 
     t.scrollTo(HEAD_HEIGHT + 1500 * ROW_HEIGHT - VIEW_HEIGHT);
     expect(t.names().at(-1)).toBe("Lot1499");

@@ -2,6 +2,12 @@ import { useCallback, useLayoutEffect, useState } from "react";
 
 /** Rows kept mounted above and below the visible ones, so a quick scroll does not show blank space. */
 export const ROW_MARGIN = 15;
+/**
+ * The window moves in steps of this many rows: every move lays out and paints the whole table again, so
+ * moving on every scrolled row missed frames. Kept below `ROW_MARGIN` so the margin still covers the rows
+ * scrolled into view between two steps.
+ */
+export const ROW_STEP = 10;
 /** Below this many rows everything is mounted; a short list is cheaper than the bookkeeping. */
 export const WINDOW_FROM_ROWS = 120;
 /** Rows mounted before the first measurement. */
@@ -62,7 +68,8 @@ export function useRowWindow(count: number, rowSelector: string, offsetSelector?
   const onScroll = useCallback(() => {
     if (box === null || metrics === null || metrics === "none") return;
     const next = Math.max(0, Math.floor((box.scrollTop - metrics.offset) / metrics.rowHeight));
-    setFirst(Math.min(next, Math.max(0, count - 1)));
+    const top = Math.min(next, Math.max(0, count - 1));
+    setFirst(top - (top % ROW_STEP));
   }, [box, metrics, count]);
 
   if (!long || metrics === "none") return { start: 0, end: count, before: 0, after: 0, setBox, onScroll };

@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
+import type { EvaluatedRow } from "../../core";
 import { formatNumber } from "../../report";
 import { useStore } from "../store/context";
 import type { PageId } from "../types";
@@ -24,10 +25,20 @@ function useAppVersion(fixed: string | undefined): string {
   return fixed ?? reported ?? APP_VERSION;
 }
 
+// A month's rows keep their array while the month stays evaluated, so switching back to a month finds its
+// count instead of going through every line again.
+const planBadges = new WeakMap<readonly EvaluatedRow[], number>();
+
+function planBadgeOf(rows: readonly EvaluatedRow[]): number {
+  let n = planBadges.get(rows);
+  if (n === undefined) planBadges.set(rows, (n = undecidedLotCount(rows)));
+  return n;
+}
+
 export function Sidebar({ current, version }: { current: PageId; version?: string }) {
   const { index, setPage, curRows, checks, curSnap, bridge } = useStore();
   const shownVersion = useAppVersion(version);
-  const planBadge = useMemo(() => undecidedLotCount(curRows), [curRows]);
+  const planBadge = planBadgeOf(curRows);
   const dataBadge = useMemo(() => inspectionCount(checks, curSnap), [checks, curSnap]);
   const noData = index.length === 0;
   const badges: Partial<Record<PageId, { n: number; tone: string }>> = {

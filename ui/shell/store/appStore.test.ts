@@ -550,4 +550,11 @@ it("checks compare only with an earlier comparison month", async () => {
   store.setCmpMonth("2025-03");
   expect(kinds(view().checks)).toEqual([]);
   expect((view().cmpRows as EvaluatedRow[])[0].qty).toBe(150);
+
+  // Back to a pair seen before, then in another unit, whose notes carry the quantities.
+  store.setCurMonth("2025-03");
+  store.setCmpMonth("2025-02");
+  expect(view().checks.map((i) => i.note)).toEqual(["전월 100 → 당월 150 (품명·Lot 합계)"]);
+  await store.setUnit("t");
+  expect(view().checks.map((i) => i.note)).toEqual(["전월 0.1 → 당월 0.15 (품명·Lot 합계)"]);
 });

@@ -6,6 +6,7 @@ import {
   type EvaluatedRow,
   type GroupLookup,
   type HistoryEntry,
+  type LotIssue,
   type LotStore,
   type Settings,
   type StillRun,
@@ -115,6 +116,36 @@ function noMovementDeriver(): (
   };
 }
 
+/**
+ * The data issues of the current month, checked against the comparison month when that is earlier. Rows keep
+ * their objects while their month stays evaluated, so the issues of every pair of rows viewed are kept with
+ * them: switching back to a month, comparison or unit seen before does not check every line again.
+ */
+function issuesDeriver(): (
+  curRows: EvaluatedRow[],
+  cmpRows: EvaluatedRow[] | null,
+  curSnap: StockSnapshot | null,
+  earlier: boolean,
+) => LotIssue[] {
+  const withoutCmp: EvaluatedRow[] = [];
+  const kept = new WeakMap<
+    EvaluatedRow[],
+    WeakMap<EvaluatedRow[], { baseDate: string; issues: LotIssue[] }>
+  >();
+  const none: LotIssue[] = [];
+  return (curRows, cmpRows, curSnap, earlier) => {
+    if (curSnap === null) return none;
+    const against = earlier ? cmpRows : null;
+    let byCmp = kept.get(curRows);
+    if (byCmp === undefined) kept.set(curRows, (byCmp = new WeakMap()));
+    const known = byCmp.get(against ?? withoutCmp);
+    if (known !== undefined && known.baseDate === curSnap.baseDate) return known.issues;
+    const issues = detectIssues(curRows, against, curSnap.baseDate);
+    byCmp.set(against ?? withoutCmp, { baseDate: curSnap.baseDate, issues });
+    return issues;
+  };
+}
+
 /** The derived values of the store, each recomputed only when its own inputs change. */
 export function createDeriver(): (state: StoreState) => DerivedValues {
   const snapshotsOf = memo((raw: Record<string, StockSnapshot>) => {
@@ -132,14 +163,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );
-  const checksOf = memo(
-    (
-      curRows: EvaluatedRow[],
-      cmpRows: EvaluatedRow[] | null,
-      curSnap: StockSnapshot | null,
-      earlier: boolean,
-    ) => (curSnap === null ? [] : detectIssues(curRows, earlier ? cmpRows : null, curSnap.baseDate)),
-  );
+  const checksOf = issuesDeriver();
   const historyOf = memo((history: LotStore["history"]) => {
     const index = indexHistory(history);
     return {
