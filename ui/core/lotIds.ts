@@ -143,6 +143,37 @@ export function lotIdIn(item: ItemTexts, lot: string): number {
   return id;
 }
 
+/**
+ * Per Lot text as rows carry it: the Lot number last found for it, and per Lot number the item name
+ * (as rows carry it) and item of that finding. Lot texts rarely repeat across items, so most rows find
+ * their Lot with this one lookup instead of two.
+ */
+const lastLotIdByText = new Map<string, number>();
+const lastNameById: (string | undefined)[] = [];
+const lastItemById: (ItemTexts | undefined)[] = [];
+
+/** The Lot number of a row's item and Lot texts, as `lotIdIn` gives it. */
+export function lotIdOfTexts(name: string, lot: string): number {
+  const known = lastLotIdByText.get(lot);
+  // The number was found for this Lot text under an item of this name, so it is the one `lotIdIn` gives.
+  if (known !== undefined && lastNameById[known] === name) return known;
+  const item = itemTextsOf(name);
+  const id = lotIdIn(item, lot);
+  while (lastNameById.length <= id) {
+    lastNameById.push(undefined);
+    lastItemById.push(undefined);
+  }
+  lastNameById[id] = name;
+  lastItemById[id] = item;
+  lastLotIdByText.set(lot, id);
+  return id;
+}
+
+/** The item of the name under which `lotIdOfTexts` last found a Lot number. */
+export function itemOfLotId(id: number): ItemTexts {
+  return lastItemById[id] as ItemTexts;
+}
+
 /** The trimmed Lot of a number given by `lotIdIn`. */
 export function lotTextOfId(id: number): string {
   return lotTextById[id] as string;
