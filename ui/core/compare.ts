@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdOf, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
+import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -199,23 +199,29 @@ function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): 
   else entry.prev += row.qty;
 }
 
-function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
+/** `cur` and `prev` are the rows merged, whose warehouse is the trimmed one of a single row. */
+function warehouseBreakdown(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+  cur: LotRow | null,
+  prev: LotRow | null,
+): WarehouseQty[] {
   // Most Lots have one line a month in one warehouse: a list of one entry, made at its final size.
-  if (cur.length + prev.length === 1) {
-    const only = cur.length === 1 ? cur[0] : prev[0];
-    const qty = 0 + only.qty; // a sum from zero, as the general case gives (never −0)
-    return [
-      { warehouse: warehouseOf(only), prev: cur.length === 1 ? 0 : qty, cur: cur.length === 1 ? qty : 0 },
-    ];
-  }
-  if (cur.length === 1 && prev.length === 1) {
-    const warehouse = warehouseOf(cur[0]);
-    if (warehouse === warehouseOf(prev[0]))
-      return [{ warehouse, prev: 0 + prev[0].qty, cur: 0 + cur[0].qty }];
+  // Sums start from zero, as the general case gives (never −0).
+  const curOne = curRows.length === 1;
+  const prevOne = prevRows.length === 1;
+  if (curOne && prevRows.length === 0)
+    return [{ warehouse: (cur as LotRow).warehouse, prev: 0, cur: 0 + curRows[0].qty }];
+  if (prevOne && curRows.length === 0)
+    return [{ warehouse: (prev as LotRow).warehouse, prev: 0 + prevRows[0].qty, cur: 0 }];
+  if (curOne && prevOne) {
+    const warehouse = (cur as LotRow).warehouse;
+    if (warehouse === (prev as LotRow).warehouse)
+      return [{ warehouse, prev: 0 + prevRows[0].qty, cur: 0 + curRows[0].qty }];
   }
   const list: WarehouseQty[] = [];
-  for (let i = 0; i < prev.length; i++) addWarehouse(list, prev[i], false);
-  for (let i = 0; i < cur.length; i++) addWarehouse(list, cur[i], true);
+  for (let i = 0; i < prevRows.length; i++) addWarehouse(list, prevRows[i], false);
+  for (let i = 0; i < curRows.length; i++) addWarehouse(list, curRows[i], true);
   if (list.length > 1) list.sort(byWarehouseName);
   return list;
 }
@@ -224,77 +230,125 @@ function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
   return compareKo(a.warehouse, b.warehouse);
 }
 
+/**
+ * Scratch of the pairing, kept between calls so that a pairing allocates nothing but its results: the
+ * group of each Lot number (valid where its stamp is the running pairing's), and per group its rows of
+ * either month as a range of an order of the row indexes.
+ */
+type Ints = Int32Array<ArrayBuffer>;
+
+class GroupScratch {
+  stamp: Ints = new Int32Array(0);
+  groupOfLot: Ints = new Int32Array(0);
+  curStart: Ints = new Int32Array(0);
+  prevStart: Ints = new Int32Array(0);
+  curOrder: Ints = new Int32Array(0);
+  prevOrder: Ints = new Int32Array(0);
+  firstRow: Ints = new Int32Array(0);
+  run = 0;
+}
+
+const scratch = new GroupScratch();
+
+function atLeast(array: Ints, size: number): Ints {
+  return array.length >= size ? array : new Int32Array(Math.max(size, array.length * 2));
+}
+
 /** Lots of both months by their session-wide numbers, each with its rows of either month. */
 interface LotGroups {
-  keys: string[];
-  cur: EvaluatedRow[][];
-  prev: EvaluatedRow[][];
-  /** Group index by Lot number, −1 where the Lot is in neither month. */
-  groupOf: Int32Array;
+  count: number;
+  curIds: Int32Array;
+  prevIds: Int32Array;
 }
 
 /**
- * Numbers the Lots of both months in order of first occurrence, counts their rows, then fills each
- * Lot's row lists at their final length, so no list grows by copying.
+ * Numbers the Lots of both months in order of first occurrence (current month first) and orders each
+ * month's row indexes by group, so that a group's rows are one range of that order.
  */
 function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
   const curIds = lotIdsOfRows(curRows);
   const prevIds = lotIdsOfRows(prevRows);
-  const groupOf = new Int32Array(lotIdLimit()).fill(-1);
-  const keys: string[] = [];
-  const curCount = new Int32Array(curRows.length + prevRows.length);
-  const prevCount = new Int32Array(curRows.length + prevRows.length);
-  const number = (ids: Int32Array, rows: readonly EvaluatedRow[], counts: Int32Array) => {
-    for (let i = 0; i < ids.length; i++) {
-      let g = groupOf[ids[i]];
-      if (g < 0) {
-        g = groupOf[ids[i]] = keys.length;
-        keys.push(rows[i].lotKey);
-      }
-      counts[g]++;
-    }
-  };
-  number(curIds, curRows, curCount);
-  number(prevIds, prevRows, prevCount);
-  return {
-    keys,
-    cur: rowLists(curIds, curRows, curCount, groupOf, keys.length),
-    prev: rowLists(prevIds, prevRows, prevCount, groupOf, keys.length),
-    groupOf,
-  };
-}
-
-function rowLists(
-  ids: Int32Array,
-  rows: readonly EvaluatedRow[],
-  counts: Int32Array,
-  groupOf: Int32Array,
-  groups: number,
-): EvaluatedRow[][] {
-  const lists = new Array<EvaluatedRow[]>(groups);
-  for (let g = 0; g < groups; g++) lists[g] = counts[g] === 0 ? [] : new Array<EvaluatedRow>(counts[g]);
-  const filled = new Int32Array(groups);
-  for (let i = 0; i < ids.length; i++) {
-    const g = groupOf[ids[i]];
-    lists[g][filled[g]++] = rows[i];
+  const lots = lotIdLimit();
+  const most = curRows.length + prevRows.length;
+  const s = scratch;
+  if (s.stamp.length < lots) {
+    s.stamp = atLeast(s.stamp, lots);
+    s.groupOfLot = atLeast(s.groupOfLot, lots);
   }
-  return lists;
+  s.curStart = atLeast(s.curStart, most + 2);
+  s.prevStart = atLeast(s.prevStart, most + 2);
+  s.firstRow = atLeast(s.firstRow, most);
+  s.curOrder = atLeast(s.curOrder, curRows.length);
+  s.prevOrder = atLeast(s.prevOrder, prevRows.length);
+  const run = ++s.run;
+  const { stamp, groupOfLot, curStart, prevStart, firstRow } = s;
+  let count = 0;
+  // Counts land one place on (at group + 2), so that after summing, start[g + 1] is where group g's
+  // rows begin, and filling moves it on to where they end: start[g] .. start[g + 1] in the end.
+  curStart.fill(0, 0, most + 2);
+  prevStart.fill(0, 0, most + 2);
+  for (let i = 0; i < curIds.length; i++) {
+    const id = curIds[i];
+    let g = groupOfLot[id];
+    if (stamp[id] !== run) {
+      stamp[id] = run;
+      g = groupOfLot[id] = count++;
+      firstRow[g] = i;
+    }
+    curStart[g + 2]++;
+  }
+  for (let i = 0; i < prevIds.length; i++) {
+    const id = prevIds[i];
+    let g = groupOfLot[id];
+    if (stamp[id] !== run) {
+      stamp[id] = run;
+      g = groupOfLot[id] = count++;
+      firstRow[g] = ~i;
+    }
+    prevStart[g + 2]++;
+  }
+  order(curIds, groupOfLot, curStart, s.curOrder, count);
+  order(prevIds, groupOfLot, prevStart, s.prevOrder, count);
+  return { count, curIds, prevIds };
 }
 
-function pairsOf(groups: LotGroups): LotPair[] {
-  const out = new Array<LotPair>(groups.keys.length);
+/** A counting sort of row indexes by group (see the counts in `groupByLot`). */
+function order(ids: Int32Array, groupOfLot: Int32Array, start: Int32Array, out: Int32Array, groups: number) {
+  for (let g = 2; g <= groups; g++) start[g] += start[g - 1];
+  for (let i = 0; i < ids.length; i++) out[start[groupOfLot[ids[i]] + 1]++] = i;
+}
+
+/** The rows of one range of an order, as a list of its own. */
+function rowsIn(rows: readonly EvaluatedRow[], order: Int32Array, from: number, to: number): EvaluatedRow[] {
+  const n = to - from;
+  if (n === 0) return [];
+  if (n === 1) return [rows[order[from]]];
+  if (n === 2) return [rows[order[from]], rows[order[from + 1]]];
+  const list = new Array<EvaluatedRow>(n);
+  for (let k = 0; k < n; k++) list[k] = rows[order[from + k]];
+  return list;
+}
+
+function pairsOf(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+  groups: LotGroups,
+): LotPair[] {
+  const { curStart, prevStart, curOrder, prevOrder, firstRow } = scratch;
+  const out = new Array<LotPair>(groups.count);
   for (let g = 0; g < out.length; g++) {
-    const curRows = groups.cur[g];
-    const prevRows = groups.prev[g];
-    const cur = mergeLotRows(curRows);
-    const prev = mergeLotRows(prevRows);
-    const byWarehouse = warehouseBreakdown(curRows, prevRows);
+    const first = firstRow[g];
+    const curList = rowsIn(curRows, curOrder, curStart[g], curStart[g + 1]);
+    const prevList = rowsIn(prevRows, prevOrder, prevStart[g], prevStart[g + 1]);
+    const cur = mergeLotRows(curList);
+    const prev = mergeLotRows(prevList);
+    const byWarehouse = warehouseBreakdown(curList, prevList, cur, prev);
     out[g] = {
-      rowKey: groups.keys[g],
+      rowKey: first >= 0 ? curRows[first].lotKey : prevRows[~first].lotKey,
       cur,
       prev,
-      curRows,
-      prevRows,
+      curRows: curList,
+      prevRows: prevList,
       byWarehouse,
       change: lotChangeKind(cur, prev),
       qtyDelta: (cur ? cur.qty : 0) - (prev ? prev.qty : 0),
@@ -311,7 +365,8 @@ export function pairByLot(
   curRows: readonly EvaluatedRow[],
   prevRows: readonly EvaluatedRow[] | null | undefined,
 ): LotPair[] {
-  return pairsOf(groupByLot(curRows, prevRows ?? NO_ROWS));
+  const prev = prevRows ?? NO_ROWS;
+  return pairsOf(curRows, prev, groupByLot(curRows, prev));
 }
 
 /** One pair per stock line; a line's change kind and transfer are those of its Lot. */
@@ -321,11 +376,14 @@ export function pairByRow(
 ): RowPair[] {
   const prev = prevRows ?? NO_ROWS;
   const groups = groupByLot(curRows, prev);
-  const lotPairs = pairsOf(groups);
+  const lotPairs = pairsOf(curRows, prev, groups);
+  const groupOfLot = scratch.groupOfLot;
   const pairOf = new Int32Array(rowIdLimit() + curRows.length + prev.length).fill(-1);
   const curOf: (EvaluatedRow | null)[] = [];
   const prevOf: (EvaluatedRow | null)[] = [];
-  for (const r of curRows) {
+  const lotOf: LotPair[] = [];
+  for (let i = 0; i < curRows.length; i++) {
+    const r = curRows[i];
     const id = rowIdOf(r.rowKey);
     const p = pairOf[id];
     if (p >= 0) curOf[p] = r;
@@ -333,9 +391,11 @@ export function pairByRow(
       pairOf[id] = curOf.length;
       curOf.push(r);
       prevOf.push(null);
+      lotOf.push(lotPairs[groupOfLot[groups.curIds[i]]]);
     }
   }
-  for (const r of prev) {
+  for (let i = 0; i < prev.length; i++) {
+    const r = prev[i];
     const id = rowIdOf(r.rowKey);
     const p = pairOf[id];
     if (p >= 0) prevOf[p] = r;
@@ -343,16 +403,16 @@ export function pairByRow(
       pairOf[id] = curOf.length;
       curOf.push(null);
       prevOf.push(r);
+      lotOf.push(lotPairs[groupOfLot[groups.prevIds[i]]]);
     }
   }
   const out = new Array<RowPair>(curOf.length);
   for (let p = 0; p < out.length; p++) {
     const cur = curOf[p];
     const prevRow = prevOf[p];
-    const any = (cur ?? prevRow) as EvaluatedRow;
-    const lot = lotPairs[groups.groupOf[lotIdOf(any.lotKey)]];
+    const lot = lotOf[p];
     out[p] = {
-      rowKey: any.rowKey,
+      rowKey: ((cur ?? prevRow) as EvaluatedRow).rowKey,
       cur,
       prev: prevRow,
       change: lot.change,
