@@ -444,29 +444,44 @@ function addPlain(t: Tally, qty: number, count: number, amount: number): void {
 /** Per bucket: prev + newIn + movedIn − movedOut + qtyChange − gone = cur. */
 export function bucketMovements(pairs: readonly ComparedPair[]): Map<number, BucketMovement> {
   const out = new Map<number, BucketMovement>();
-  const at = (bi: number): BucketMovement => {
-    let m = out.get(bi);
-    if (m === undefined) {
-      m = newMovement();
-      out.set(bi, m);
-    }
-    return m;
-  };
-  const add = (side: PairSide, kind: MovementKind) =>
-    addPlain(at(side.bucketIndex)[kind], side.qty, 1, side.amount ?? 0);
-  for (const { cur, prev, change } of pairs) {
-    if (prev) add(prev, "prev");
-    if (cur) add(cur, "cur");
-    if (change === "new" && cur) add(cur, "newIn");
-    else if (change === "gone" && prev) add(prev, "gone");
-    else if (change === "moved" && cur && prev) {
-      add(prev, "movedOut");
-      add(cur, "movedIn");
-    } else if ((change === "up" || change === "down") && cur && prev) {
-      addPlain(at(cur.bucketIndex).qtyChange, cur.qty - prev.qty, 0, (cur.amount ?? 0) - (prev.amount ?? 0));
+  // The buckets met so far by index + 1 (bucket −1 at 0), besides the map that keeps their order.
+  const byIndex: (BucketMovement | undefined)[] = [];
+  for (let i = 0; i < pairs.length; i++) {
+    const { cur, prev, change } = pairs[i];
+    const p = prev ? movementAt(out, byIndex, prev.bucketIndex) : null;
+    const c = cur ? movementAt(out, byIndex, cur.bucketIndex) : null;
+    if (prev && p) addSide(p.prev, prev);
+    if (cur && c) addSide(c.cur, cur);
+    if (change === "new" && cur && c) addSide(c.newIn, cur);
+    else if (change === "gone" && prev && p) addSide(p.gone, prev);
+    else if (change === "moved" && cur && prev && c && p) {
+      addSide(p.movedOut, prev);
+      addSide(c.movedIn, cur);
+    } else if ((change === "up" || change === "down") && cur && prev && c) {
+      addPlain(c.qtyChange, cur.qty - prev.qty, 0, (cur.amount ?? 0) - (prev.amount ?? 0));
     }
   }
   return out;
+}
+
+function movementAt(
+  out: Map<number, BucketMovement>,
+  byIndex: (BucketMovement | undefined)[],
+  bucketIndex: number,
+): BucketMovement {
+  const slot = bucketIndex + 1;
+  const inArray = slot >= 0 && slot < 64 && Number.isInteger(slot);
+  let m = inArray ? byIndex[slot] : out.get(bucketIndex);
+  if (m === undefined) {
+    m = newMovement();
+    out.set(bucketIndex, m);
+    if (inArray) byIndex[slot] = m;
+  }
+  return m;
+}
+
+function addSide(t: Tally, side: PairSide): void {
+  addPlain(t, side.qty, 1, side.amount ?? 0);
 }
 
 function emptyFlow(): LongTermFlow {
@@ -518,32 +533,39 @@ export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
       const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
       if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
       else addPlain(flow.decrease, -d, 0, -amountDelta);
-      const kind = d > 0 ? "increase" : "decrease";
-      c[kind].push(...lineDifferences(pair));
+      pushLineDifferences(d > 0 ? c.increase : c.decrease, pair);
     }
   }
   return flow;
 }
 
 /** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
-function lineDifferences(pair: LotPair): FlowContribution[] {
+function pushLineDifferences(list: FlowContribution[], pair: LotPair): void {
+  const { curRows, prevRows } = pair;
+  // Most Lots have the same one line in both months.
+  if (curRows.length === 1 && prevRows.length === 1 && curRows[0].rowKey === prevRows[0].rowKey) {
+    const sum = curRows[0].qty + -prevRows[0].qty;
+    if (Math.abs(sum) > QTY_TOLERANCE) list.push({ rowKey: curRows[0].rowKey, qty: sum });
+    return;
+  }
   // A Lot has few lines, so a list searched from the start beats a Map.
   const keys: string[] = [];
   const sums: number[] = [];
-  const add = (rowKey: string, qty: number) => {
-    const at = keys.indexOf(rowKey);
-    if (at >= 0) sums[at] += qty;
-    else {
-      keys.push(rowKey);
-      sums.push(qty);
+  for (let side = 0; side < 2; side++) {
+    const rows = side === 0 ? curRows : prevRows;
+    for (let i = 0; i < rows.length; i++) {
+      const r = rows[i];
+      const qty = side === 0 ? r.qty : -r.qty;
+      const at = keys.indexOf(r.rowKey);
+      if (at >= 0) sums[at] += qty;
+      else {
+        keys.push(r.rowKey);
+        sums.push(qty);
+      }
     }
-  };
-  for (const r of pair.curRows) add(r.rowKey, r.qty);
-  for (const r of pair.prevRows) add(r.rowKey, -r.qty);
-  const out: FlowContribution[] = [];
+  }
   for (let k = 0; k < keys.length; k++)
-    if (Math.abs(sums[k]) > QTY_TOLERANCE) out.push({ rowKey: keys[k], qty: sums[k] });
-  return out;
+    if (Math.abs(sums[k]) > QTY_TOLERANCE) list.push({ rowKey: keys[k], qty: sums[k] });
 }
 
 /** Rows that will enter an older bucket one month after the base date. */
