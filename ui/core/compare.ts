@@ -230,13 +230,13 @@ function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
   return compareKo(a.warehouse, b.warehouse);
 }
 
+type Ints = Int32Array<ArrayBuffer>;
+
 /**
  * Scratch of the pairing, kept between calls so that a pairing allocates nothing but its results: the
  * group of each Lot number (valid where its stamp is the running pairing's), and per group its rows of
  * either month as a range of an order of the row indexes.
  */
-type Ints = Int32Array<ArrayBuffer>;
-
 class GroupScratch {
   stamp: Ints = new Int32Array(0);
   groupOfLot: Ints = new Int32Array(0);
