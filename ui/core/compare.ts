@@ -107,6 +107,13 @@ function warehouseOf(row: EvaluatedRow): string {
   return (row.warehouse ?? "").trim();
 }
 
+/**
+ * The distinct warehouses of the Lot being merged, and the warehouse entries of the Lot being broken
+ * down: a Lot has a few lines, and lists of their own would be made (and grown) for every Lot.
+ */
+const scratchWarehouses: string[] = [];
+const scratchEntries: WarehouseQty[] = [];
+
 /** A Lot's rows of one month as one row: the first row's fields, its warehouses joined, sums. */
 export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   if (rows.length === 0) return null;
@@ -115,20 +122,26 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   let qty = first.qty;
   let amount = first.amount;
   if (rows.length > 1) {
-    const seen = [warehouse];
+    const seen = scratchWarehouses;
+    seen[0] = warehouse;
+    let seenCount = 1;
     let anyAmount = amount !== undefined;
     let amountSum = amount ?? 0;
     for (let i = 1; i < rows.length; i++) {
       const r = rows[i];
       const w = warehouseOf(r);
-      if (!seen.includes(w)) seen.push(w);
+      let known = false;
+      for (let k = 0; k < seenCount && !known; k++) known = seen[k] === w;
+      if (!known) {
+        seen[seenCount++] = w;
+        warehouse += ", " + w;
+      }
       qty += r.qty;
       if (r.amount !== undefined) {
         anyAmount = true;
         amountSum += r.amount;
       }
     }
-    warehouse = seen.join(", ");
     if (anyAmount) amount = amountSum;
   }
   return lotRowOf(first, warehouse, qty, amount);
@@ -183,20 +196,19 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
   return out;
 }
 
-function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): void {
+/** Adds a row to its warehouse's entry among the first `count` entries; gives the new count. */
+function addWarehouse(count: number, row: EvaluatedRow, isCur: boolean): number {
   const w = warehouseOf(row);
   let entry: WarehouseQty | undefined;
-  for (let i = 0; i < list.length; i++)
-    if (list[i].warehouse === w) {
-      entry = list[i];
-      break;
-    }
+  for (let i = 0; i < count && entry === undefined; i++)
+    if (scratchEntries[i].warehouse === w) entry = scratchEntries[i];
   if (entry === undefined) {
     entry = { warehouse: w, prev: 0, cur: 0 };
-    list.push(entry);
+    scratchEntries[count++] = entry;
   }
   if (isCur) entry.cur += row.qty;
   else entry.prev += row.qty;
+  return count;
 }
 
 /** `cur` and `prev` are the rows merged, whose warehouse is the trimmed one of a single row. */
@@ -219,15 +231,20 @@ function warehouseBreakdown(
     if (warehouse === (prev as LotRow).warehouse)
       return [{ warehouse, prev: 0 + prevRows[0].qty, cur: 0 + curRows[0].qty }];
   }
-  const list: WarehouseQty[] = [];
-  for (let i = 0; i < prevRows.length; i++) addWarehouse(list, prevRows[i], false);
-  for (let i = 0; i < curRows.length; i++) addWarehouse(list, curRows[i], true);
-  if (list.length > 1) list.sort(byWarehouseName);
-  return list;
-}
-
-function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
-  return compareKo(a.warehouse, b.warehouse);
+  let count = 0;
+  for (let i = 0; i < prevRows.length; i++) count = addWarehouse(count, prevRows[i], false);
+  for (let i = 0; i < curRows.length; i++) count = addWarehouse(count, curRows[i], true);
+  // By name, in a stable insertion sort, which orders these few entries as a stable sort does.
+  const e = scratchEntries;
+  for (let i = 1; i < count; i++) {
+    const entry = e[i];
+    let j = i - 1;
+    for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
+    e[j + 1] = entry;
+  }
+  if (count === 2) return [e[0], e[1]];
+  if (count === 3) return [e[0], e[1], e[2]];
+  return e.slice(0, count);
 }
 
 type Ints = Int32Array<ArrayBuffer>;
