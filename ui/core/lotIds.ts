@@ -131,15 +131,20 @@ export function itemIdLimit(): number {
 }
 
 /** The Lot number of a row's Lot text under its item. */
-export function lotIdIn(item: ItemTexts, lot: string): number {
+function lotIdIn(item: ItemTexts, lot: string): number {
   let id = item.lotIdByText.get(lot);
   if (id === undefined) {
-    const trimmed = lot.trim();
-    id = lotNumbers.numberOf(item.prefix + trimmed);
-    while (lotTextById.length <= id) lotTextById.push(undefined);
-    lotTextById[id] = trimmed;
+    id = numberLot(item, lot);
     item.lotIdByText.set(lot, id);
   }
+  return id;
+}
+
+function numberLot(item: ItemTexts, lot: string): number {
+  const trimmed = lot.trim();
+  const id = lotNumbers.numberOf(item.prefix + trimmed);
+  while (lotTextById.length <= id) lotTextById.push(undefined);
+  lotTextById[id] = trimmed;
   return id;
 }
 
@@ -158,7 +163,9 @@ export function lotIdOfTexts(name: string, lot: string): number {
   // The number was found for this Lot text under an item of this name, so it is the one `lotIdIn` gives.
   if (known !== undefined && lastNameById[known] === name) return known;
   const item = itemTextsOf(name);
-  const id = lotIdIn(item, lot);
+  // Only Lot texts that several item names share need the item's own dictionary; a text met for the
+  // first time is numbered straight away.
+  const id = known === undefined ? numberLot(item, lot) : lotIdIn(item, lot);
   while (lastNameById.length <= id) {
     lastNameById.push(undefined);
     lastItemById.push(undefined);
