@@ -106,7 +106,7 @@ export interface ItemTexts {
 }
 
 const itemsByText = new Map<string, ItemTexts>();
-/** The trimmed Lot of each Lot number met through `lotIdIn`. */
+/** The trimmed Lot of each Lot number met through `lotIdOfTexts`. */
 const lotTextById: (string | undefined)[] = [];
 /**
  * Per Lot number: the warehouse text of its first line as rows carry it and the row key it gives; any
@@ -157,10 +157,10 @@ const lastLotIdByText = new Map<string, number>();
 const lastNameById: (string | undefined)[] = [];
 const lastItemById: (ItemTexts | undefined)[] = [];
 
-/** The Lot number of a row's item and Lot texts, as `lotIdIn` gives it. */
+/** The Lot number of a row's item and Lot texts, the number of its trimmed item and Lot key. */
 export function lotIdOfTexts(name: string, lot: string): number {
   const known = lastLotIdByText.get(lot);
-  // The number was found for this Lot text under an item of this name, so it is the one `lotIdIn` gives.
+  // The number was found for this Lot text under an item of this name, so its key is this row's.
   if (known !== undefined && lastNameById[known] === name) return known;
   const item = itemTextsOf(name);
   // Only Lot texts that several item names share need the item's own dictionary; a text met for the
@@ -181,12 +181,12 @@ export function itemOfLotId(id: number): ItemTexts {
   return lastItemById[id] as ItemTexts;
 }
 
-/** The trimmed Lot of a number given by `lotIdIn`. */
+/** The trimmed Lot of a number given by `lotIdOfTexts`. */
 export function lotTextOfId(id: number): string {
   return lotTextById[id] as string;
 }
 
-/** The row key of a line of a Lot numbered by `lotIdIn`, one string per line for the whole session. */
+/** The row key of a line of a Lot numbered by `lotIdOfTexts`, one string per line for the whole session. */
 export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): string {
   while (firstWarehouseById.length <= lotId) {
     firstWarehouseById.push(undefined);
