@@ -93,15 +93,16 @@ export function lotIdsOfRows(rows: readonly { lotKey: string }[]): Int32Array {
 export const KEY_SEP = "\u241F";
 
 /**
- * An item name exactly as rows carry it (blanks and all), with its Lots by their texts as rows carry
- * them. Evaluation finds a row's Lot number through these two lookups on the row's own strings, so it
- * never joins a key text for a Lot or a line it has met before in this session.
+ * An item name exactly as rows carry it (blanks and all). Evaluation finds a row's Lot number through
+ * lookups on the row's own strings (see `lotIdOfTexts`), so it never joins a key text for a Lot or a
+ * line it has met before in this session.
  */
 export interface ItemTexts {
   /** The item's number among the item names met this session. */
   readonly id: number;
   /** The trimmed name and the key separator, the start of every key of the item. */
   readonly prefix: string;
+  /** The item's Lots by their texts as rows carry them, for Lot texts that other item names share. */
   readonly lotIdByText: Map<string, number>;
 }
 
