@@ -2,10 +2,10 @@ import { daysInMonth, formatDate, lotDateParts, parseDate, type DateParts } from
 import {
   KEY_SEP,
   itemIdLimit,
-  itemTextsOf,
-  lotIdIn,
+  itemOfLotId,
   lotIdLimit,
   lotIdOf,
+  lotIdOfTexts,
   lotKeyOfId,
   lotTextOfId,
   rememberLotIds,
@@ -179,15 +179,14 @@ function evaluateAll(
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
     const name = row.itemName ?? "";
-    if (name !== lastName || item === undefined) {
-      item = itemTextsOf(name);
-      groups = groupOf ? itemGroupsOf(item, row.itemName, groupOf, run) : null;
-      lastName = name;
-      lastLot = undefined;
-    }
     const lot = row.lot ?? "";
-    if (lot !== lastLot) {
-      id = lotIdIn(item, lot);
+    if (lot !== lastLot || name !== lastName || item === undefined) {
+      id = lotIdOfTexts(name, lot);
+      item = itemOfLotId(id);
+      if (name !== lastName) {
+        groups = groupOf ? itemGroupsOf(item, row.itemName, groupOf, run) : null;
+        lastName = name;
+      }
       lastLot = lot;
       if (id >= slots.stamp.length) slots.fit(lotIdLimit());
       if (slots.stamp[id] !== run) evaluateLot(id, age, run);

@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdOf, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
+import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -107,6 +107,13 @@ function warehouseOf(row: EvaluatedRow): string {
   return (row.warehouse ?? "").trim();
 }
 
+/**
+ * The distinct warehouses of the Lot being merged, and the warehouse entries of the Lot being broken
+ * down: a Lot has a few lines, and lists of their own would be made (and grown) for every Lot.
+ */
+const scratchWarehouses: string[] = [];
+const scratchEntries: WarehouseQty[] = [];
+
 /** A Lot's rows of one month as one row: the first row's fields, its warehouses joined, sums. */
 export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   if (rows.length === 0) return null;
@@ -115,20 +122,26 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   let qty = first.qty;
   let amount = first.amount;
   if (rows.length > 1) {
-    const seen = [warehouse];
+    const seen = scratchWarehouses;
+    seen[0] = warehouse;
+    let seenCount = 1;
     let anyAmount = amount !== undefined;
     let amountSum = amount ?? 0;
     for (let i = 1; i < rows.length; i++) {
       const r = rows[i];
       const w = warehouseOf(r);
-      if (!seen.includes(w)) seen.push(w);
+      let known = false;
+      for (let k = 0; k < seenCount && !known; k++) known = seen[k] === w;
+      if (!known) {
+        seen[seenCount++] = w;
+        warehouse += ", " + w;
+      }
       qty += r.qty;
       if (r.amount !== undefined) {
         anyAmount = true;
         amountSum += r.amount;
       }
     }
-    warehouse = seen.join(", ");
     if (anyAmount) amount = amountSum;
   }
   return lotRowOf(first, warehouse, qty, amount);
@@ -183,118 +196,176 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
   return out;
 }
 
-function addWarehouse(list: WarehouseQty[], row: EvaluatedRow, isCur: boolean): void {
+/** Adds a row to its warehouse's entry among the first `count` entries; gives the new count. */
+function addWarehouse(count: number, row: EvaluatedRow, isCur: boolean): number {
   const w = warehouseOf(row);
   let entry: WarehouseQty | undefined;
-  for (let i = 0; i < list.length; i++)
-    if (list[i].warehouse === w) {
-      entry = list[i];
-      break;
-    }
+  for (let i = 0; i < count && entry === undefined; i++)
+    if (scratchEntries[i].warehouse === w) entry = scratchEntries[i];
   if (entry === undefined) {
     entry = { warehouse: w, prev: 0, cur: 0 };
-    list.push(entry);
+    scratchEntries[count++] = entry;
   }
   if (isCur) entry.cur += row.qty;
   else entry.prev += row.qty;
+  return count;
 }
 
-function warehouseBreakdown(cur: readonly EvaluatedRow[], prev: readonly EvaluatedRow[]): WarehouseQty[] {
+/** `cur` and `prev` are the rows merged, whose warehouse is the trimmed one of a single row. */
+function warehouseBreakdown(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+  cur: LotRow | null,
+  prev: LotRow | null,
+): WarehouseQty[] {
   // Most Lots have one line a month in one warehouse: a list of one entry, made at its final size.
-  if (cur.length + prev.length === 1) {
-    const only = cur.length === 1 ? cur[0] : prev[0];
-    const qty = 0 + only.qty; // a sum from zero, as the general case gives (never −0)
-    return [
-      { warehouse: warehouseOf(only), prev: cur.length === 1 ? 0 : qty, cur: cur.length === 1 ? qty : 0 },
-    ];
+  // Sums start from zero, as the general case gives (never −0).
+  const curOne = curRows.length === 1;
+  const prevOne = prevRows.length === 1;
+  if (curOne && prevRows.length === 0)
+    return [{ warehouse: (cur as LotRow).warehouse, prev: 0, cur: 0 + curRows[0].qty }];
+  if (prevOne && curRows.length === 0)
+    return [{ warehouse: (prev as LotRow).warehouse, prev: 0 + prevRows[0].qty, cur: 0 }];
+  if (curOne && prevOne) {
+    const warehouse = (cur as LotRow).warehouse;
+    if (warehouse === (prev as LotRow).warehouse)
+      return [{ warehouse, prev: 0 + prevRows[0].qty, cur: 0 + curRows[0].qty }];
   }
-  if (cur.length === 1 && prev.length === 1) {
-    const warehouse = warehouseOf(cur[0]);
-    if (warehouse === warehouseOf(prev[0]))
-      return [{ warehouse, prev: 0 + prev[0].qty, cur: 0 + cur[0].qty }];
+  let count = 0;
+  for (let i = 0; i < prevRows.length; i++) count = addWarehouse(count, prevRows[i], false);
+  for (let i = 0; i < curRows.length; i++) count = addWarehouse(count, curRows[i], true);
+  // By name, in a stable insertion sort, which orders these few entries as a stable sort does.
+  const e = scratchEntries;
+  for (let i = 1; i < count; i++) {
+    const entry = e[i];
+    let j = i - 1;
+    for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
+    e[j + 1] = entry;
   }
-  const list: WarehouseQty[] = [];
-  for (let i = 0; i < prev.length; i++) addWarehouse(list, prev[i], false);
-  for (let i = 0; i < cur.length; i++) addWarehouse(list, cur[i], true);
-  if (list.length > 1) list.sort(byWarehouseName);
-  return list;
+  if (count === 2) return [e[0], e[1]];
+  if (count === 3) return [e[0], e[1], e[2]];
+  return e.slice(0, count);
 }
 
-function byWarehouseName(a: WarehouseQty, b: WarehouseQty): number {
-  return compareKo(a.warehouse, b.warehouse);
+type Ints = Int32Array<ArrayBuffer>;
+
+/**
+ * Scratch of the pairing, kept between calls so that a pairing allocates nothing but its results: the
+ * group of each Lot number (valid where its stamp is the running pairing's), and per group its rows of
+ * either month as a range of an order of the row indexes.
+ */
+class GroupScratch {
+  stamp: Ints = new Int32Array(0);
+  groupOfLot: Ints = new Int32Array(0);
+  curStart: Ints = new Int32Array(0);
+  prevStart: Ints = new Int32Array(0);
+  curOrder: Ints = new Int32Array(0);
+  prevOrder: Ints = new Int32Array(0);
+  firstRow: Ints = new Int32Array(0);
+  run = 0;
+}
+
+const scratch = new GroupScratch();
+
+function atLeast(array: Ints, size: number): Ints {
+  return array.length >= size ? array : new Int32Array(Math.max(size, array.length * 2));
 }
 
 /** Lots of both months by their session-wide numbers, each with its rows of either month. */
 interface LotGroups {
-  keys: string[];
-  cur: EvaluatedRow[][];
-  prev: EvaluatedRow[][];
-  /** Group index by Lot number, −1 where the Lot is in neither month. */
-  groupOf: Int32Array;
+  count: number;
+  curIds: Int32Array;
+  prevIds: Int32Array;
 }
 
 /**
- * Numbers the Lots of both months in order of first occurrence, counts their rows, then fills each
- * Lot's row lists at their final length, so no list grows by copying.
+ * Numbers the Lots of both months in order of first occurrence (current month first) and orders each
+ * month's row indexes by group, so that a group's rows are one range of that order.
  */
 function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
   const curIds = lotIdsOfRows(curRows);
   const prevIds = lotIdsOfRows(prevRows);
-  const groupOf = new Int32Array(lotIdLimit()).fill(-1);
-  const keys: string[] = [];
-  const curCount = new Int32Array(curRows.length + prevRows.length);
-  const prevCount = new Int32Array(curRows.length + prevRows.length);
-  const number = (ids: Int32Array, rows: readonly EvaluatedRow[], counts: Int32Array) => {
-    for (let i = 0; i < ids.length; i++) {
-      let g = groupOf[ids[i]];
-      if (g < 0) {
-        g = groupOf[ids[i]] = keys.length;
-        keys.push(rows[i].lotKey);
-      }
-      counts[g]++;
-    }
-  };
-  number(curIds, curRows, curCount);
-  number(prevIds, prevRows, prevCount);
-  return {
-    keys,
-    cur: rowLists(curIds, curRows, curCount, groupOf, keys.length),
-    prev: rowLists(prevIds, prevRows, prevCount, groupOf, keys.length),
-    groupOf,
-  };
-}
-
-function rowLists(
-  ids: Int32Array,
-  rows: readonly EvaluatedRow[],
-  counts: Int32Array,
-  groupOf: Int32Array,
-  groups: number,
-): EvaluatedRow[][] {
-  const lists = new Array<EvaluatedRow[]>(groups);
-  for (let g = 0; g < groups; g++) lists[g] = counts[g] === 0 ? [] : new Array<EvaluatedRow>(counts[g]);
-  const filled = new Int32Array(groups);
-  for (let i = 0; i < ids.length; i++) {
-    const g = groupOf[ids[i]];
-    lists[g][filled[g]++] = rows[i];
+  const lots = lotIdLimit();
+  const most = curRows.length + prevRows.length;
+  const s = scratch;
+  if (s.stamp.length < lots) {
+    s.stamp = atLeast(s.stamp, lots);
+    s.groupOfLot = atLeast(s.groupOfLot, lots);
   }
-  return lists;
+  s.curStart = atLeast(s.curStart, most + 2);
+  s.prevStart = atLeast(s.prevStart, most + 2);
+  s.firstRow = atLeast(s.firstRow, most);
+  s.curOrder = atLeast(s.curOrder, curRows.length);
+  s.prevOrder = atLeast(s.prevOrder, prevRows.length);
+  const run = ++s.run;
+  const { stamp, groupOfLot, curStart, prevStart, firstRow } = s;
+  let count = 0;
+  // Counts land one place on (at group + 2), so that after summing, start[g + 1] is where group g's
+  // rows begin, and filling moves it on to where they end: start[g] .. start[g + 1] in the end.
+  curStart.fill(0, 0, most + 2);
+  prevStart.fill(0, 0, most + 2);
+  for (let i = 0; i < curIds.length; i++) {
+    const id = curIds[i];
+    let g = groupOfLot[id];
+    if (stamp[id] !== run) {
+      stamp[id] = run;
+      g = groupOfLot[id] = count++;
+      firstRow[g] = i;
+    }
+    curStart[g + 2]++;
+  }
+  for (let i = 0; i < prevIds.length; i++) {
+    const id = prevIds[i];
+    let g = groupOfLot[id];
+    if (stamp[id] !== run) {
+      stamp[id] = run;
+      g = groupOfLot[id] = count++;
+      firstRow[g] = ~i;
+    }
+    prevStart[g + 2]++;
+  }
+  order(curIds, groupOfLot, curStart, s.curOrder, count);
+  order(prevIds, groupOfLot, prevStart, s.prevOrder, count);
+  return { count, curIds, prevIds };
 }
 
-function pairsOf(groups: LotGroups): LotPair[] {
-  const out = new Array<LotPair>(groups.keys.length);
+/** A counting sort of row indexes by group (see the counts in `groupByLot`). */
+function order(ids: Int32Array, groupOfLot: Int32Array, start: Int32Array, out: Int32Array, groups: number) {
+  for (let g = 2; g <= groups; g++) start[g] += start[g - 1];
+  for (let i = 0; i < ids.length; i++) out[start[groupOfLot[ids[i]] + 1]++] = i;
+}
+
+/** The rows of one range of an order, as a list of its own. */
+function rowsIn(rows: readonly EvaluatedRow[], order: Int32Array, from: number, to: number): EvaluatedRow[] {
+  const n = to - from;
+  if (n === 0) return [];
+  if (n === 1) return [rows[order[from]]];
+  if (n === 2) return [rows[order[from]], rows[order[from + 1]]];
+  const list = new Array<EvaluatedRow>(n);
+  for (let k = 0; k < n; k++) list[k] = rows[order[from + k]];
+  return list;
+}
+
+function pairsOf(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+  groups: LotGroups,
+): LotPair[] {
+  const { curStart, prevStart, curOrder, prevOrder, firstRow } = scratch;
+  const out = new Array<LotPair>(groups.count);
   for (let g = 0; g < out.length; g++) {
-    const curRows = groups.cur[g];
-    const prevRows = groups.prev[g];
-    const cur = mergeLotRows(curRows);
-    const prev = mergeLotRows(prevRows);
-    const byWarehouse = warehouseBreakdown(curRows, prevRows);
+    const first = firstRow[g];
+    const curList = rowsIn(curRows, curOrder, curStart[g], curStart[g + 1]);
+    const prevList = rowsIn(prevRows, prevOrder, prevStart[g], prevStart[g + 1]);
+    const cur = mergeLotRows(curList);
+    const prev = mergeLotRows(prevList);
+    const byWarehouse = warehouseBreakdown(curList, prevList, cur, prev);
     out[g] = {
-      rowKey: groups.keys[g],
+      rowKey: first >= 0 ? curRows[first].lotKey : prevRows[~first].lotKey,
       cur,
       prev,
-      curRows,
-      prevRows,
+      curRows: curList,
+      prevRows: prevList,
       byWarehouse,
       change: lotChangeKind(cur, prev),
       qtyDelta: (cur ? cur.qty : 0) - (prev ? prev.qty : 0),
@@ -311,7 +382,8 @@ export function pairByLot(
   curRows: readonly EvaluatedRow[],
   prevRows: readonly EvaluatedRow[] | null | undefined,
 ): LotPair[] {
-  return pairsOf(groupByLot(curRows, prevRows ?? NO_ROWS));
+  const prev = prevRows ?? NO_ROWS;
+  return pairsOf(curRows, prev, groupByLot(curRows, prev));
 }
 
 /** One pair per stock line; a line's change kind and transfer are those of its Lot. */
@@ -321,11 +393,14 @@ export function pairByRow(
 ): RowPair[] {
   const prev = prevRows ?? NO_ROWS;
   const groups = groupByLot(curRows, prev);
-  const lotPairs = pairsOf(groups);
+  const lotPairs = pairsOf(curRows, prev, groups);
+  const groupOfLot = scratch.groupOfLot;
   const pairOf = new Int32Array(rowIdLimit() + curRows.length + prev.length).fill(-1);
   const curOf: (EvaluatedRow | null)[] = [];
   const prevOf: (EvaluatedRow | null)[] = [];
-  for (const r of curRows) {
+  const lotOf: LotPair[] = [];
+  for (let i = 0; i < curRows.length; i++) {
+    const r = curRows[i];
     const id = rowIdOf(r.rowKey);
     const p = pairOf[id];
     if (p >= 0) curOf[p] = r;
@@ -333,9 +408,11 @@ export function pairByRow(
       pairOf[id] = curOf.length;
       curOf.push(r);
       prevOf.push(null);
+      lotOf.push(lotPairs[groupOfLot[groups.curIds[i]]]);
     }
   }
-  for (const r of prev) {
+  for (let i = 0; i < prev.length; i++) {
+    const r = prev[i];
     const id = rowIdOf(r.rowKey);
     const p = pairOf[id];
     if (p >= 0) prevOf[p] = r;
@@ -343,16 +420,16 @@ export function pairByRow(
       pairOf[id] = curOf.length;
       curOf.push(null);
       prevOf.push(r);
+      lotOf.push(lotPairs[groupOfLot[groups.prevIds[i]]]);
     }
   }
   const out = new Array<RowPair>(curOf.length);
   for (let p = 0; p < out.length; p++) {
     const cur = curOf[p];
     const prevRow = prevOf[p];
-    const any = (cur ?? prevRow) as EvaluatedRow;
-    const lot = lotPairs[groups.groupOf[lotIdOf(any.lotKey)]];
+    const lot = lotOf[p];
     out[p] = {
-      rowKey: any.rowKey,
+      rowKey: ((cur ?? prevRow) as EvaluatedRow).rowKey,
       cur,
       prev: prevRow,
       change: lot.change,
@@ -384,29 +461,44 @@ function addPlain(t: Tally, qty: number, count: number, amount: number): void {
 /** Per bucket: prev + newIn + movedIn − movedOut + qtyChange − gone = cur. */
 export function bucketMovements(pairs: readonly ComparedPair[]): Map<number, BucketMovement> {
   const out = new Map<number, BucketMovement>();
-  const at = (bi: number): BucketMovement => {
-    let m = out.get(bi);
-    if (m === undefined) {
-      m = newMovement();
-      out.set(bi, m);
-    }
-    return m;
-  };
-  const add = (side: PairSide, kind: MovementKind) =>
-    addPlain(at(side.bucketIndex)[kind], side.qty, 1, side.amount ?? 0);
-  for (const { cur, prev, change } of pairs) {
-    if (prev) add(prev, "prev");
-    if (cur) add(cur, "cur");
-    if (change === "new" && cur) add(cur, "newIn");
-    else if (change === "gone" && prev) add(prev, "gone");
-    else if (change === "moved" && cur && prev) {
-      add(prev, "movedOut");
-      add(cur, "movedIn");
-    } else if ((change === "up" || change === "down") && cur && prev) {
-      addPlain(at(cur.bucketIndex).qtyChange, cur.qty - prev.qty, 0, (cur.amount ?? 0) - (prev.amount ?? 0));
+  // The buckets met so far by index + 1 (bucket −1 at 0), besides the map that keeps their order.
+  const byIndex: (BucketMovement | undefined)[] = [];
+  for (let i = 0; i < pairs.length; i++) {
+    const { cur, prev, change } = pairs[i];
+    const p = prev ? movementAt(out, byIndex, prev.bucketIndex) : null;
+    const c = cur ? movementAt(out, byIndex, cur.bucketIndex) : null;
+    if (prev && p) addSide(p.prev, prev);
+    if (cur && c) addSide(c.cur, cur);
+    if (change === "new" && cur && c) addSide(c.newIn, cur);
+    else if (change === "gone" && prev && p) addSide(p.gone, prev);
+    else if (change === "moved" && cur && prev && c && p) {
+      addSide(p.movedOut, prev);
+      addSide(c.movedIn, cur);
+    } else if ((change === "up" || change === "down") && cur && prev && c) {
+      addPlain(c.qtyChange, cur.qty - prev.qty, 0, (cur.amount ?? 0) - (prev.amount ?? 0));
     }
   }
   return out;
+}
+
+function movementAt(
+  out: Map<number, BucketMovement>,
+  byIndex: (BucketMovement | undefined)[],
+  bucketIndex: number,
+): BucketMovement {
+  const slot = bucketIndex + 1;
+  const inArray = slot >= 0 && slot < 64 && Number.isInteger(slot);
+  let m = inArray ? byIndex[slot] : out.get(bucketIndex);
+  if (m === undefined) {
+    m = newMovement();
+    out.set(bucketIndex, m);
+    if (inArray) byIndex[slot] = m;
+  }
+  return m;
+}
+
+function addSide(t: Tally, side: PairSide): void {
+  addPlain(t, side.qty, 1, side.amount ?? 0);
 }
 
 function emptyFlow(): LongTermFlow {
@@ -458,32 +550,39 @@ export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
       const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
       if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
       else addPlain(flow.decrease, -d, 0, -amountDelta);
-      const kind = d > 0 ? "increase" : "decrease";
-      c[kind].push(...lineDifferences(pair));
+      pushLineDifferences(d > 0 ? c.increase : c.decrease, pair);
     }
   }
   return flow;
 }
 
 /** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
-function lineDifferences(pair: LotPair): FlowContribution[] {
+function pushLineDifferences(list: FlowContribution[], pair: LotPair): void {
+  const { curRows, prevRows } = pair;
+  // Most Lots have the same one line in both months.
+  if (curRows.length === 1 && prevRows.length === 1 && curRows[0].rowKey === prevRows[0].rowKey) {
+    const sum = curRows[0].qty + -prevRows[0].qty;
+    if (Math.abs(sum) > QTY_TOLERANCE) list.push({ rowKey: curRows[0].rowKey, qty: sum });
+    return;
+  }
   // A Lot has few lines, so a list searched from the start beats a Map.
   const keys: string[] = [];
   const sums: number[] = [];
-  const add = (rowKey: string, qty: number) => {
-    const at = keys.indexOf(rowKey);
-    if (at >= 0) sums[at] += qty;
-    else {
-      keys.push(rowKey);
-      sums.push(qty);
+  for (let side = 0; side < 2; side++) {
+    const rows = side === 0 ? curRows : prevRows;
+    for (let i = 0; i < rows.length; i++) {
+      const r = rows[i];
+      const qty = side === 0 ? r.qty : -r.qty;
+      const at = keys.indexOf(r.rowKey);
+      if (at >= 0) sums[at] += qty;
+      else {
+        keys.push(r.rowKey);
+        sums.push(qty);
+      }
     }
-  };
-  for (const r of pair.curRows) add(r.rowKey, r.qty);
-  for (const r of pair.prevRows) add(r.rowKey, -r.qty);
-  const out: FlowContribution[] = [];
+  }
   for (let k = 0; k < keys.length; k++)
-    if (Math.abs(sums[k]) > QTY_TOLERANCE) out.push({ rowKey: keys[k], qty: sums[k] });
-  return out;
+    if (Math.abs(sums[k]) > QTY_TOLERANCE) list.push({ rowKey: keys[k], qty: sums[k] });
 }
 
 /** Rows that will enter an older bucket one month after the base date. */

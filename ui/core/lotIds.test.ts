@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LotIdSet, lotIdOf, lotKeyOfId } from "./lotIds";
+import { LotIdSet, itemOfLotId, lotIdOf, lotIdOfTexts, lotKeyOfId } from "./lotIds";
 
 describe("Lot numbers", () => {
   it("gives one key one number, whichever string object carries it", () => {
@@ -7,6 +7,23 @@ describe("Lot numbers", () => {
     expect(lotIdOf(["원료A", "240101-01"].join("\u241F"))).toBe(a);
     expect(lotIdOf("원료A\u241F240101-02")).not.toBe(a);
     expect(lotKeyOfId(a)).toBe("원료A\u241F240101-01");
+  });
+
+  it("finds the Lot of a row's texts when Lot texts repeat across items and names differ by blanks", () => {
+    // In alternation, so that each lookup meets the number the one before left for the Lot text.
+    const cases: [string, string, string][] = [
+      ["원료B", "L-7", "원료B\u241FL-7"],
+      ["원료C", "L-7", "원료C\u241FL-7"],
+      ["원료B ", "L-7", "원료B\u241FL-7"],
+      ["원료B", " L-7", "원료B\u241FL-7"],
+      ["원료C", "L-7", "원료C\u241FL-7"],
+      ["원료B", "L-7", "원료B\u241FL-7"],
+    ];
+    for (const [name, lot, key] of cases) {
+      const id = lotIdOfTexts(name, lot);
+      expect(lotKeyOfId(id), `${name}|${lot}`).toBe(key);
+      expect(itemOfLotId(id).prefix).toBe(name.trim() + "\u241F");
+    }
   });
 
   it("keeps a set of numbers through growth, whether built whole or one by one", () => {

@@ -93,20 +93,21 @@ export function lotIdsOfRows(rows: readonly { lotKey: string }[]): Int32Array {
 export const KEY_SEP = "\u241F";
 
 /**
- * An item name exactly as rows carry it (blanks and all), with its Lots by their texts as rows carry
- * them. Evaluation finds a row's Lot number through these two lookups on the row's own strings, so it
- * never joins a key text for a Lot or a line it has met before in this session.
+ * An item name exactly as rows carry it (blanks and all). Evaluation finds a row's Lot number through
+ * lookups on the row's own strings (see `lotIdOfTexts`), so it never joins a key text for a Lot or a
+ * line it has met before in this session.
  */
 export interface ItemTexts {
   /** The item's number among the item names met this session. */
   readonly id: number;
   /** The trimmed name and the key separator, the start of every key of the item. */
   readonly prefix: string;
+  /** The item's Lots by their texts as rows carry them, for Lot texts that other item names share. */
   readonly lotIdByText: Map<string, number>;
 }
 
 const itemsByText = new Map<string, ItemTexts>();
-/** The trimmed Lot of each Lot number met through `lotIdIn`. */
+/** The trimmed Lot of each Lot number met through `lotIdOfTexts`. */
 const lotTextById: (string | undefined)[] = [];
 /**
  * Per Lot number: the warehouse text of its first line as rows carry it and the row key it gives; any
@@ -131,24 +132,62 @@ export function itemIdLimit(): number {
 }
 
 /** The Lot number of a row's Lot text under its item. */
-export function lotIdIn(item: ItemTexts, lot: string): number {
+function lotIdIn(item: ItemTexts, lot: string): number {
   let id = item.lotIdByText.get(lot);
   if (id === undefined) {
-    const trimmed = lot.trim();
-    id = lotNumbers.numberOf(item.prefix + trimmed);
-    while (lotTextById.length <= id) lotTextById.push(undefined);
-    lotTextById[id] = trimmed;
+    id = numberLot(item, lot);
     item.lotIdByText.set(lot, id);
   }
   return id;
 }
 
-/** The trimmed Lot of a number given by `lotIdIn`. */
+function numberLot(item: ItemTexts, lot: string): number {
+  const trimmed = lot.trim();
+  const id = lotNumbers.numberOf(item.prefix + trimmed);
+  while (lotTextById.length <= id) lotTextById.push(undefined);
+  lotTextById[id] = trimmed;
+  return id;
+}
+
+/**
+ * Per Lot text as rows carry it: the Lot number last found for it, and per Lot number the item name
+ * (as rows carry it) and item of that finding. Lot texts rarely repeat across items, so most rows find
+ * their Lot with this one lookup instead of two.
+ */
+const lastLotIdByText = new Map<string, number>();
+const lastNameById: (string | undefined)[] = [];
+const lastItemById: (ItemTexts | undefined)[] = [];
+
+/** The Lot number of a row's item and Lot texts, the number of its trimmed item and Lot key. */
+export function lotIdOfTexts(name: string, lot: string): number {
+  const known = lastLotIdByText.get(lot);
+  // The number was found for this Lot text under an item of this name, so its key is this row's.
+  if (known !== undefined && lastNameById[known] === name) return known;
+  const item = itemTextsOf(name);
+  // Only Lot texts that several item names share need the item's own dictionary; a text met for the
+  // first time is numbered straight away.
+  const id = known === undefined ? numberLot(item, lot) : lotIdIn(item, lot);
+  while (lastNameById.length <= id) {
+    lastNameById.push(undefined);
+    lastItemById.push(undefined);
+  }
+  lastNameById[id] = name;
+  lastItemById[id] = item;
+  lastLotIdByText.set(lot, id);
+  return id;
+}
+
+/** The item of the name under which `lotIdOfTexts` last found a Lot number. */
+export function itemOfLotId(id: number): ItemTexts {
+  return lastItemById[id] as ItemTexts;
+}
+
+/** The trimmed Lot of a number given by `lotIdOfTexts`. */
 export function lotTextOfId(id: number): string {
   return lotTextById[id] as string;
 }
 
-/** The row key of a line of a Lot numbered by `lotIdIn`, one string per line for the whole session. */
+/** The row key of a line of a Lot numbered by `lotIdOfTexts`, one string per line for the whole session. */
 export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): string {
   while (firstWarehouseById.length <= lotId) {
     firstWarehouseById.push(undefined);

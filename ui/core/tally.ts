@@ -69,6 +69,29 @@ export function compareKo(a: string, b: string): number {
   return koCollator.compare(a, b);
 }
 
+/**
+ * Scratch of the pivot, kept between calls: a month's worth of per-row numbers is megabytes, which
+ * fresh arrays would take from the system anew on every pivot.
+ */
+const scratch = {
+  lotOf: new Int32Array(0),
+  cellOf: new Int32Array(0),
+  lineOf: new Int32Array(0),
+  colOf: new Int32Array(0),
+  order: new Int32Array(0),
+  next: new Int32Array(0),
+};
+
+function fitScratch(rows: number): void {
+  if (scratch.lotOf.length >= rows) return;
+  const size = Math.max(rows, scratch.lotOf.length * 2);
+  scratch.lotOf = new Int32Array(size);
+  scratch.cellOf = new Int32Array(size);
+  scratch.lineOf = new Int32Array(size);
+  scratch.colOf = new Int32Array(size);
+  scratch.order = new Int32Array(size);
+}
+
 interface PivotLine {
   /** Tallies by bucket index + 1, so that bucket −1 sits at 0. */
   cells: (Tally | undefined)[];
@@ -93,8 +116,10 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
   const grand = newTally();
   const tallies: Tally[] = [grand];
   // Per keyed row: its Lot number and the numbers of its cell, line-total and column tallies.
-  const lotOf = new Int32Array(n).fill(-1);
-  const owners = [new Int32Array(n), new Int32Array(n), new Int32Array(n)];
+  fitScratch(n);
+  const lotOf = scratch.lotOf;
+  lotOf.fill(-1, 0, n);
+  const owners = [scratch.cellOf, scratch.lineOf, scratch.colOf];
   const [cellOf, lineOf, colOf] = owners;
   let lastKey: string | undefined;
   let line: PivotLine | undefined;
@@ -150,7 +175,7 @@ export function pivotByBucket<R extends TallyRow & { bucketIndex: number }>(
       keyed = true;
     }
   }
-  if (keyed) countDistinctLots(tallies, lotOf, owners);
+  if (keyed) countDistinctLots(tallies, lotOf.subarray(0, n), owners);
 
   const rowKeys = [...lines.keys()].sort(compareKo);
   const cells = new Map<string, Map<number, Tally>>();
@@ -205,7 +230,10 @@ function countDistinctLots(tallies: Tally[], lotOf: Int32Array, owners: Int32Arr
 /** Indexes of the rows with a Lot number (not −1), ordered by that number (a counting sort). */
 function rowsByLot(lotOf: Int32Array): Int32Array {
   const limit = lotIdLimit();
-  const next = new Int32Array(limit + 1);
+  if (scratch.next.length < limit + 1)
+    scratch.next = new Int32Array(Math.max(limit + 1, scratch.next.length * 2));
+  const next = scratch.next;
+  next.fill(0, 0, limit + 1);
   let keyed = 0;
   for (let i = 0; i < lotOf.length; i++)
     if (lotOf[i] >= 0) {
@@ -213,7 +241,7 @@ function rowsByLot(lotOf: Int32Array): Int32Array {
       keyed++;
     }
   for (let id = 0; id < limit; id++) next[id + 1] += next[id];
-  const order = new Int32Array(keyed);
+  const order = scratch.order.subarray(0, keyed);
   for (let i = 0; i < lotOf.length; i++) if (lotOf[i] >= 0) order[next[lotOf[i]]++] = i;
   return order;
 }
