@@ -210,6 +210,13 @@ describe("flows and movements", () => {
         pairs.reduce((s, p) => s + p.qtyDelta, 0),
         6,
       );
+      // A line takes its change and transfer from its Lot's pair, which the row pairing works out apart.
+      const lotPairOf = new Map(pairs.map((p) => [p.rowKey, p]));
+      for (const p of rowPairs) {
+        const lot = lotPairOf.get((p.cur ?? p.prev)!.lotKey)!;
+        expect([p.change, p.transferQty]).toEqual([lot.change, lot.transferQty]);
+      }
+      expect(rowPairs.some((p) => p.transferQty > 0)).toBe(true);
     },
   );
 });

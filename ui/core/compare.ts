@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdOf } from "./lotIds";
+import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows } from "./lotIds";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -386,6 +386,80 @@ export function pairByLot(
   return pairsOf(curRows, prev, groupByLot(curRows, prev));
 }
 
+/** The merged quantity of a range of an order, summed as `mergeLotRows` sums it. */
+function qtyIn(rows: readonly EvaluatedRow[], order: Int32Array, from: number, to: number): number {
+  let qty = rows[order[from]].qty;
+  for (let k = from + 1; k < to; k++) qty += rows[order[k]].qty;
+  return qty;
+}
+
+/** `warehouseTransfer` of the Lot's `warehouseBreakdown`, read from its ranges without a list. */
+function transferIn(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[], g: number): number {
+  const { curStart, prevStart, curOrder, prevOrder } = scratch;
+  const curFrom = curStart[g];
+  const curTo = curStart[g + 1];
+  const prevFrom = prevStart[g];
+  const prevTo = prevStart[g + 1];
+  // One line a side in one warehouse is a single entry, which moves nothing.
+  if (
+    curTo - curFrom === 1 &&
+    prevTo - prevFrom === 1 &&
+    warehouseOf(curRows[curOrder[curFrom]]) === warehouseOf(prevRows[prevOrder[prevFrom]])
+  )
+    return 0;
+  let count = 0;
+  for (let k = prevFrom; k < prevTo; k++) count = addWarehouse(count, prevRows[prevOrder[k]], false);
+  for (let k = curFrom; k < curTo; k++) count = addWarehouse(count, curRows[curOrder[k]], true);
+  const e = scratchEntries;
+  for (let i = 1; i < count; i++) {
+    const entry = e[i];
+    let j = i - 1;
+    for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
+    e[j + 1] = entry;
+  }
+  return warehouseTransfer(e.slice(0, count));
+}
+
+interface LotChanges {
+  change: ChangeKind[];
+  transferQty: Float64Array;
+}
+
+/**
+ * Per Lot group, the change kind and transfer that `pairsOf` gives its pair, worked out from the sums
+ * alone: a line list needs no merged rows, row lists or warehouse lists.
+ */
+function lotChangesOf(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+  groups: LotGroups,
+): LotChanges {
+  const { curStart, prevStart, curOrder, prevOrder } = scratch;
+  const change = new Array<ChangeKind>(groups.count);
+  const transferQty = new Float64Array(groups.count);
+  for (let g = 0; g < groups.count; g++) {
+    const curFrom = curStart[g];
+    const curTo = curStart[g + 1];
+    const prevFrom = prevStart[g];
+    const prevTo = prevStart[g + 1];
+    if (prevFrom === prevTo) change[g] = "new";
+    else if (curFrom === curTo) change[g] = "gone";
+    else {
+      const cur = {
+        bucketIndex: curRows[curOrder[curFrom]].bucketIndex,
+        qty: qtyIn(curRows, curOrder, curFrom, curTo),
+      };
+      const prev = {
+        bucketIndex: prevRows[prevOrder[prevFrom]].bucketIndex,
+        qty: qtyIn(prevRows, prevOrder, prevFrom, prevTo),
+      };
+      change[g] = lotChangeKind(cur, prev);
+      transferQty[g] = transferIn(curRows, prevRows, g);
+    }
+  }
+  return { change, transferQty };
+}
+
 /** One pair per stock line; a line's change kind and transfer are those of its Lot. */
 export function pairByRow(
   curRows: readonly EvaluatedRow[],
@@ -393,52 +467,64 @@ export function pairByRow(
 ): RowPair[] {
   const prev = prevRows ?? NO_ROWS;
   const groups = groupByLot(curRows, prev);
-  const lotPairs = pairsOf(curRows, prev, groups);
+  const lots = lotChangesOf(curRows, prev, groups);
   const groupOfLot = scratch.groupOfLot;
-  const pairOf = new Int32Array(rowIdLimit() + curRows.length + prev.length).fill(-1);
+  const curRowIds = rowIdsOfRows(curRows);
+  const prevRowIds = rowIdsOfRows(prev);
+  const rs = rowScratch;
+  const limit = rowIdLimit();
+  if (rs.stamp.length < limit) {
+    rs.stamp = atLeast(rs.stamp, limit);
+    rs.pairOf = atLeast(rs.pairOf, limit);
+  }
+  const run = ++rs.run;
+  const { stamp, pairOf } = rs;
   const curOf: (EvaluatedRow | null)[] = [];
   const prevOf: (EvaluatedRow | null)[] = [];
-  const lotOf: LotPair[] = [];
+  const groupOf: number[] = [];
   for (let i = 0; i < curRows.length; i++) {
     const r = curRows[i];
-    const id = rowIdOf(r.rowKey);
-    const p = pairOf[id];
-    if (p >= 0) curOf[p] = r;
+    const id = curRowIds[i];
+    if (stamp[id] === run) curOf[pairOf[id]] = r;
     else {
+      stamp[id] = run;
       pairOf[id] = curOf.length;
       curOf.push(r);
       prevOf.push(null);
-      lotOf.push(lotPairs[groupOfLot[groups.curIds[i]]]);
+      groupOf.push(groupOfLot[groups.curIds[i]]);
     }
   }
   for (let i = 0; i < prev.length; i++) {
     const r = prev[i];
-    const id = rowIdOf(r.rowKey);
-    const p = pairOf[id];
-    if (p >= 0) prevOf[p] = r;
+    const id = prevRowIds[i];
+    if (stamp[id] === run) prevOf[pairOf[id]] = r;
     else {
+      stamp[id] = run;
       pairOf[id] = curOf.length;
       curOf.push(null);
       prevOf.push(r);
-      lotOf.push(lotPairs[groupOfLot[groups.prevIds[i]]]);
+      groupOf.push(groupOfLot[groups.prevIds[i]]);
     }
   }
   const out = new Array<RowPair>(curOf.length);
   for (let p = 0; p < out.length; p++) {
     const cur = curOf[p];
     const prevRow = prevOf[p];
-    const lot = lotOf[p];
+    const g = groupOf[p];
     out[p] = {
       rowKey: ((cur ?? prevRow) as EvaluatedRow).rowKey,
       cur,
       prev: prevRow,
-      change: lot.change,
+      change: lots.change[g],
       qtyDelta: (cur ? cur.qty : 0) - (prevRow ? prevRow.qty : 0),
-      transferQty: lot.transferQty,
+      transferQty: lots.transferQty[g],
     };
   }
   return out;
 }
+
+/** Row-key numbers met by the running `pairByRow` (where their stamp is its run), with their pair. */
+const rowScratch = { stamp: new Int32Array(0) as Ints, pairOf: new Int32Array(0) as Ints, run: 0 };
 
 function newMovement(): BucketMovement {
   return {

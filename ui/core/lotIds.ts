@@ -47,10 +47,6 @@ export function lotIdLimit(): number {
   return lotNumbers.limit;
 }
 
-export function rowIdOf(rowKey: string): number {
-  return rowNumbers.numberOf(rowKey);
-}
-
 export function rowIdLimit(): number {
   return rowNumbers.limit;
 }
@@ -78,6 +74,21 @@ export function shareLotIds(
 export function rememberedLotIds(rows: readonly unknown[]): Int32Array | undefined {
   const known = idsOfRows.get(rows);
   return known !== undefined && known.length === rows.length ? known : undefined;
+}
+
+const rowIdsOfLists = new WeakMap<readonly unknown[], Int32Array>();
+
+/**
+ * The row-key number of every row, looked up once per list: the store keeps a month's evaluated rows
+ * while the month is switched to and from, so later pairings of the list read the numbers kept here.
+ */
+export function rowIdsOfRows(rows: readonly { rowKey: string }[]): Int32Array {
+  const known = rowIdsOfLists.get(rows);
+  if (known !== undefined && known.length === rows.length) return known;
+  const ids = new Int32Array(rows.length);
+  for (let i = 0; i < rows.length; i++) ids[i] = rowNumbers.numberOf(rows[i].rowKey);
+  rowIdsOfLists.set(rows, ids);
+  return ids;
 }
 
 /** The Lot number of every row, as remembered for the list or looked up. */
