@@ -79,15 +79,15 @@ export function rememberedLotIds(rows: readonly unknown[]): Int32Array | undefin
 const rowIdsOfLists = new WeakMap<readonly unknown[], Int32Array>();
 
 /**
- * The row-key number of every row, looked up once per list: the store keeps a month's evaluated rows
- * while the month is switched to and from, so later pairings of the list read the numbers kept here.
+ * The row-key number of every row. The store keeps a month's evaluated rows while the month is switched
+ * to and from, so the numbers of an evaluated list (which nobody changes) are looked up once and kept.
  */
 export function rowIdsOfRows(rows: readonly { rowKey: string }[]): Int32Array {
   const known = rowIdsOfLists.get(rows);
   if (known !== undefined && known.length === rows.length) return known;
   const ids = new Int32Array(rows.length);
   for (let i = 0; i < rows.length; i++) ids[i] = rowNumbers.numberOf(rows[i].rowKey);
-  rowIdsOfLists.set(rows, ids);
+  if (rememberedLotIds(rows) !== undefined) rowIdsOfLists.set(rows, ids);
   return ids;
 }
 
