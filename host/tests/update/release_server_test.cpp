@@ -127,7 +127,8 @@ TEST_F(UpdateReleaseServerTest, InstallsTheSignedReleaseOverTheExecutableAndRest
   EXPECT_EQ(to_json(*offer.value()), (json{{"version", "1.6.0"},
                                            {"currentVersion", "1.5.3"},
                                            {"notes", "릴리스 1.6.0"},
-                                           {"date", "2026-12-01T09:30:00+09:00"}}));
+                                           {"date", "2026-12-01T09:30:00+09:00"},
+                                           {"installable", true}}));
 
   std::vector<json> events;
   auto status = service_->install([&](const json& event) { events.push_back(event); });
