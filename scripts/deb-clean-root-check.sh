@@ -29,7 +29,8 @@ if [ ! -f "$base" ]; then
     { tail -20 "$cache/debootstrap.log" >&2; rm -rf "$fresh"; exit 1; }
   # The X server and the window finder are the test's own tools, not the package's.
   cp /etc/resolv.conf "$fresh/etc/resolv.conf"
-  chroot "$fresh" apt-get install -y -qq --no-install-recommends xvfb xauth xdotool >/dev/null
+  DEBIAN_FRONTEND=noninteractive chroot "$fresh" apt-get install -y -qq --no-install-recommends \
+    xvfb xauth xdotool >/dev/null
   chroot "$fresh" apt-get clean
   tar -C "$fresh" -cf "$base.tmp" . && mv "$base.tmp" "$base"
   rm -rf "$fresh"
@@ -37,7 +38,7 @@ fi
 
 target="$(mktemp -d /tmp/kestrova-clean-root.XXXXXX)"
 cleanup() {
-  for mount in var/cache/apt/archives dev/shm proc; do
+  for mount in var/cache/apt/archives dev/shm dev/pts proc; do
     mountpoint -q "$target/$mount" && umount -l "$target/$mount"
   done
   rm -rf --one-file-system "$target"
@@ -48,10 +49,15 @@ tar -C "$target" -xf "$base"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 mount -t proc proc "$target/proc"
 mount -t tmpfs -o size=256m shm "$target/dev/shm"
+mkdir -p "$target/dev/pts"
+mount -t devpts -o newinstance devpts "$target/dev/pts"
 mount --bind "$archives" "$target/var/cache/apt/archives"
 cp "$deb" "$target/tmp/"
 package="/tmp/$(basename "$deb")"
-in_root() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() {
+  chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
 # The downloads are kept on this machine, where the root's own "_apt" user has no account.
 apt_in_root() { in_root apt-get -o APT::Sandbox::User=root "$@"; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Packs the Linux program into a Debian package: the program in /usr/bin, the Korean menu entry and
-# the icons. Depends lists exactly the packages of the libraries the program links, as dpkg-shlibdeps
+# Packs the Linux program into a Debian package: the program in /usr/bin, the Korean menu entry,
+# the icons and a manual page. Depends lists exactly the packages of the libraries the program links, as dpkg-shlibdeps
 # finds them on this Debian 12 machine.
 #
 #   scripts/package-deb.sh PROGRAM VERSION OUT_DIR    (prints the path of the .deb)
@@ -28,6 +28,8 @@ for icon in 32x32:32x32.png 128x128:128x128.png 256x256:128x128@2x.png; do
   install -m 0644 "$root/icons/${icon#*:}" "$dir/com.kestrova.app.png"
 done
 install -m 0644 "$root/packaging/linux/copyright" "$doc/copyright"
+install -d "$stage/usr/share/man/man1"
+gzip -9n <"$root/packaging/linux/kestrova.1" >"$stage/usr/share/man/man1/kestrova.1.gz"
 printf 'kestrova (%s) stable; urgency=medium\n\n  * Release %s.\n\n -- Kestrova <releases@kestrova.invalid>  %s\n' \
   "$deb_version" "$version" "$(date -R)" | gzip -9n >"$doc/changelog.gz"
 

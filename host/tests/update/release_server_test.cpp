@@ -171,6 +171,19 @@ TEST_F(UpdateReleaseServerTest, VersionRulesAndRollbackFromPreviousJson) {
   expect_program("old program 1.5.0");
 }
 
+// A release published for Windows alone: the Linux program finds no update, and nothing fails.
+TEST_F(UpdateReleaseServerTest, ManifestForTheOtherPlatformOnlyIsNoUpdate) {
+  json manifest = {
+      {"version", "1.6.0"},
+      {"platforms",
+       {{"windows-x86_64", {{"url", base_ + "kestrova-1.6.0.msi"}, {"signature", "x"}}}}}};
+  write_file(dir_->path() / "www" / "windows-only.json", manifest.dump());
+  auto check = service_->check(base_ + "windows-only.json", "", VersionRule::newer);
+  ASSERT_TRUE(check) << check.error();
+  EXPECT_FALSE(check.value());
+  EXPECT_FALSE(service_->has_pending());
+}
+
 TEST_F(UpdateReleaseServerTest, EndlessBodiesStopAtTheLimit) {
   auto check = service_->check(base_ + "endless", "", VersionRule::newer);
   ASSERT_FALSE(check);
