@@ -77,7 +77,7 @@ make -C "$root" -s node_modules/.install-stamp
 (cd "$root" && VITE_KESTROVA_VERSION="$version" npx vite build --logLevel error \
   --outDir "$build_dir/dist" --emptyOutDir)
 cmake -S "$root/host" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DKESTROVA_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
+  -DKESTROVA_RELEASE_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
   -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" -DKESTROVA_DIST_DIR="$build_dir/dist" \
   "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j 2 --target kestrova -- --no-print-directory >/dev/null
