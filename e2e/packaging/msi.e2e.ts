@@ -1,7 +1,7 @@
 // The Windows installer under Wine: a per-user install in passive mode, an upgrade over an older
 // version, going back to the older one, and an uninstall that leaves the data folder. The packages
 // are built by the release's own packaging script around a small stand-in for the Windows program.
-import { execFile, spawnSync } from "node:child_process";
+import { execFile } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir, userInfo } from "node:os";
 import { join, resolve } from "node:path";
@@ -58,10 +58,6 @@ describe("the Windows installer", () => {
         msi(version),
       ]);
     }
-    // One Wine server for the whole run, instead of one started for every command. It leaves for the
-    // background at once, holding no output of ours open.
-    mkdirSync(prefix);
-    spawnSync("wineserver", ["--persistent"], { env, stdio: "ignore" });
     await wine("wineboot", "--init");
   }, 600_000);
 
