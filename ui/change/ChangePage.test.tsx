@@ -5,22 +5,10 @@ import type { SnapshotMeta, StockRow, StockSnapshot } from "../core";
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { ChangePage } from "./ChangePage";
+import { monthSnapshot } from "../core/fixtures";
 
 function month(m: string, baseDate: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
-  return {
-    month: m,
-    baseDate,
-    fileName: `${m}.xlsx`,
-    importedAt: `${baseDate}T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
-    importReport: null,
-    edits: null,
-  };
+  return monthSnapshot(m, rows, { baseDate });
 }
 
 /** Two items whose Lots all aged from normal (February) into long-term (March). */

@@ -1,5 +1,6 @@
 import type { PlanStatus } from "../core";
 import { useStore } from "../store";
+import { PlanStatusOptions } from "../tables";
 
 interface Props {
   lotKey: string;
@@ -32,12 +33,7 @@ export function PlanSelect({ lotKey, itemName, lot, status, statuses }: Props) {
         });
       }}
     >
-      <option value="">미지정</option>
-      {statuses.map((s) => (
-        <option key={s.id} value={s.id}>
-          {s.name}
-        </option>
-      ))}
+      <PlanStatusOptions statuses={statuses} />
     </select>
   );
 }

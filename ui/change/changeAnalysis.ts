@@ -1,6 +1,7 @@
 import {
   FLOW_SHEET_KINDS,
   KEY_SEP,
+  NONE_ID,
   longTermFlows,
   pairByLot,
   type EvaluatedRow,
@@ -35,7 +36,7 @@ function rowTest(f: ChangeFilters): (row: EvaluatedRow) => boolean {
   const statuses = f.statuses.length > 0 ? new Set(f.statuses) : null;
   const groups = f.groups.length > 0 ? new Set(f.groups) : null;
   return (r) => {
-    if (statuses !== null && !statuses.has(r.status ?? "__none__")) return false;
+    if (statuses !== null && !statuses.has(r.status ?? NONE_ID)) return false;
     if (groups !== null && !groups.has(r.g1 ?? "")) return false;
     if (q === "") return true;
     return (

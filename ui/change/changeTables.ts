@@ -4,6 +4,7 @@ import {
   bucketName,
   relativeChange,
   shortMonthLabel,
+  statusName,
   tallyValue,
   type Bucket,
   type FlowKind,
@@ -297,10 +298,6 @@ export function lotLine(pair: LotPair, v: number, ctx: ChangeContext): LotLine {
     status: ctx.statuses.some((s) => s.id === status) ? status : null,
     gone: pair.cur === null,
   };
-}
-
-export function statusName(statuses: readonly PlanStatus[], id: string | null): string {
-  return statuses.find((s) => s.id === id)?.name ?? "미지정";
 }
 
 export function kindTotalText(items: readonly KindItem[]): string {

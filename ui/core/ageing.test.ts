@@ -9,7 +9,7 @@ import {
   makeRowKey,
   sortBuckets,
 } from "./ageing";
-import { stock } from "./fixtures";
+import { lotRecord, stock } from "./fixtures";
 import { DEFAULT_SETTINGS } from "./settings";
 import type { Bucket, LotRecords } from "./types";
 
@@ -178,5 +178,5 @@ describe("evaluateRows", () => {
 
 function rec(key: string, over: Partial<LotRecords[string]>): LotRecords[string] {
   const [itemName, lot] = key.split("\u241F");
-  return { key, itemName, lot, status: null, updatedAt: "2025-01-01T00:00:00.000Z", ...over };
+  return lotRecord(itemName, lot, { updatedAt: "2025-01-01T00:00:00.000Z", ...over });
 }

@@ -1,6 +1,7 @@
 // Small factories that keep the core's tests short. Not part of the public API.
-import { KEY_SEP } from "./ageing";
-import type { EvaluatedRow, StockRow } from "./types";
+import { KEY_SEP, makeLotKey } from "./ageing";
+import { assignUids } from "./overlay";
+import type { EvaluatedRow, LotRecord, RawStockRow, StockRow, StockSnapshot } from "./types";
 
 let seq = 0;
 
@@ -22,6 +23,38 @@ export function row(over: Partial<EvaluatedRow> = {}): EvaluatedRow {
     status: null,
     ...base,
     ...over,
+  };
+}
+
+/** A Lot record without plan, reason or date unless given. */
+export function lotRecord(itemName: string, lot: string, over: Partial<LotRecord> = {}): LotRecord {
+  return { key: makeLotKey(itemName, lot), itemName, lot, status: null, updatedAt: "", ...over };
+}
+
+/**
+ * A stored month of these lines as an upload leaves it: lines without a uid are numbered o0, o1, … by
+ * position, the base date is the 28th, and the totals follow the lines unless the fields say otherwise.
+ */
+export function monthSnapshot(
+  month: string,
+  rows: readonly RawStockRow[] = [],
+  fields: Partial<StockSnapshot> = {},
+): StockSnapshot {
+  const numbered = assignUids(rows);
+  return {
+    month,
+    baseDate: `${month}-28`,
+    fileName: `재고_${month}.xlsx`,
+    importedAt: `${month}-28T00:00:00.000Z`,
+    hasAmount: false,
+    hasItemCode: false,
+    hasUnit: false,
+    rowCount: numbered.length,
+    totalQty: numbered.reduce((sum, r) => sum + r.qty, 0),
+    rows: numbered,
+    importReport: null,
+    edits: null,
+    ...fields,
   };
 }
 

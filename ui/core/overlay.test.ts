@@ -17,6 +17,7 @@ import {
   sameRow,
 } from "./overlay";
 import type { RawStockRow, StockRow, StockSnapshot } from "./types";
+import { monthSnapshot } from "./fixtures";
 
 const raw = (over: Partial<RawStockRow> = {}): RawStockRow => ({
   itemName: "원료A",
@@ -27,20 +28,7 @@ const raw = (over: Partial<RawStockRow> = {}): RawStockRow => ({
 });
 
 function snap(rows: RawStockRow[]): StockSnapshot {
-  return {
-    month: "2025-03",
-    baseDate: "2025-03-31",
-    fileName: "f.xlsx",
-    importedAt: "2025-04-01T00:00:00.000Z",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: 0,
-    rows: assignUids(rows),
-    importReport: null,
-    edits: null,
-  };
+  return monthSnapshot("2025-03", rows, { baseDate: "2025-03-31", totalQty: 0 });
 }
 
 const base = () =>

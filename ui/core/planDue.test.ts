@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { row } from "./fixtures";
+import { lotRecord, row } from "./fixtures";
 import { isPastDue, overduePlans } from "./planDue";
 import type { LotRecord, LotRecords } from "./types";
 
@@ -8,8 +8,8 @@ const BASE = "2025-03-31";
 function records(entries: Record<string, Partial<LotRecord>>): LotRecords {
   const out: LotRecords = {};
   for (const [lot, over] of Object.entries(entries)) {
-    const key = `원료A\u241F${lot}`;
-    out[key] = { key, itemName: "원료A", lot, status: "use", updatedAt: "", ...over };
+    const record = lotRecord("원료A", lot, { status: "use", ...over });
+    out[record.key] = record;
   }
   return out;
 }

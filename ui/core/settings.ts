@@ -6,6 +6,31 @@ export const NONE_ID = "__none__";
 export const NO_STATUS_LABEL = "미지정";
 export const NO_REASON_FILTER_LABEL = "미입력";
 export const NO_REASON_NAME = "없음";
+/** What the execution check and the to-do cards call a plan status the settings no longer hold. */
+export const DELETED_ENTRY = "(삭제된 항목)";
+
+/**
+ * A plan status's name. No status reads "미지정", and so does an id the settings no longer hold unless the
+ * caller names it otherwise: lists that must flag a lost plan show the id itself or "(삭제된 항목)".
+ */
+export function statusName(
+  statuses: readonly PlanStatus[],
+  id: string | null | undefined,
+  unknown: string = NO_STATUS_LABEL,
+): string {
+  if (id === null || id === undefined || id === NONE_ID) return NO_STATUS_LABEL;
+  return statuses.find((s) => s.id === id)?.name ?? unknown;
+}
+
+/** A reason's name; no reason, or one the settings no longer hold, reads `missing`. */
+export function reasonName(
+  reasons: readonly Reason[],
+  id: string | null | undefined,
+  missing: string = NO_REASON_NAME,
+): string {
+  if (id === null || id === undefined) return missing;
+  return reasons.find((r) => r.id === id)?.name ?? missing;
+}
 
 export const DEFAULT_BUCKETS: readonly Bucket[] = deepFreeze([
   { id: "b1", name: "정상", maxMonths: 6, color: "#16a34a" },

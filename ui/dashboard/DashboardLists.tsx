@@ -1,3 +1,4 @@
+import { NO_STATUS_LABEL } from "../core";
 import { PlanBars, PlanLegend } from "../planning";
 import { formatNumber } from "../spreadsheet";
 import { withUnit, type MeasureDisplay } from "./dashboardFormat";
@@ -113,7 +114,7 @@ export function PlanProgressCard({
   onMore: () => void;
 }) {
   let note = `${monthText} 장기재고 기준`;
-  if (progress.undecidedShare !== null) note += ` · 미지정 ${progress.undecidedShare}%`;
+  if (progress.undecidedShare !== null) note += ` · ${NO_STATUS_LABEL} ${progress.undecidedShare}%`;
   return (
     <section className="card dash-half">
       <div className="card-head">

@@ -1,27 +1,11 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { DEFAULT_SETTINGS, type SnapshotMeta, type StockRow, type StockSnapshot } from "../core";
+import { DEFAULT_SETTINGS, type SnapshotMeta, type StockSnapshot } from "../core";
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSettings, saveSnapshot, type MemoryBridge } from "../storage";
 import { DashboardPage } from "./DashboardPage";
-
-function snapshot(month: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
-  return {
-    month,
-    baseDate: `${month}-28`,
-    fileName: `재고_${month}.xlsx`,
-    importedAt: `${month}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
-    importReport: null,
-    edits: null,
-  };
-}
+import { monthSnapshot as snapshot } from "../core/fixtures";
 
 async function seeded(months: StockSnapshot[], targetRatio: number | null = null): Promise<MemoryBridge> {
   const bridge = createMemoryBridge();

@@ -3,7 +3,6 @@ import {
   DEFAULT_SETTINGS,
   longTermFlows,
   lotActions,
-  makeLotKey,
   pairByLot,
   type LotRecords,
   type StatusAt,
@@ -18,6 +17,7 @@ import {
 } from "./dashboardFormat";
 import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "./dashboardModel";
 import { SORTED, month } from "./testRows";
+import { lotRecord } from "../core/fixtures";
 
 const QTY: MeasureDisplay = { measure: "qty", decimals: 2, unitText: "kg" };
 const COUNT: MeasureDisplay = { measure: "count", decimals: 0, unitText: "건" };
@@ -25,8 +25,8 @@ const COUNT: MeasureDisplay = { measure: "count", decimals: 0, unitText: "건" }
 function planned(entries: Record<string, string>): LotRecords {
   const out: LotRecords = {};
   for (const [lot, status] of Object.entries(entries)) {
-    const key = makeLotKey("설탕", lot);
-    out[key] = { key, itemName: "설탕", lot, status, updatedAt: "2025-03-01T00:00:00.000Z" };
+    const record = lotRecord("설탕", lot, { status, updatedAt: "2025-03-01T00:00:00.000Z" });
+    out[record.key] = record;
   }
   return out;
 }

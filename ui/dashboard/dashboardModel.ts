@@ -24,7 +24,7 @@ import {
   type StatusBreakdownEntry,
   type Tally,
 } from "../core";
-import { currentShare } from "../planning";
+import { cardValue, currentShare, planCheckText } from "../planning";
 import { formatNumber } from "../spreadsheet";
 import { MINUS, oneDecimal, type Direction, type MeasureDisplay } from "./dashboardFormat";
 
@@ -161,8 +161,6 @@ export function flowStrip(
 // ---------------------------------------------------------------------------------------------
 // To-do cards
 
-export const DELETED_ENTRY = "(삭제된 항목)";
-
 export interface TodoCard {
   tag: string;
   title: string;
@@ -175,15 +173,13 @@ export interface TodoCard {
   loading?: boolean;
 }
 
-function statusName(statuses: readonly PlanStatus[], id: string): string {
-  return statuses.find((s) => s.id === id)?.name ?? DELETED_ENTRY;
-}
-
-export function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
-  if (measure === "count") return countLots(rows);
-  let sum = 0;
-  for (const r of rows) sum += (measure === "amount" ? r.amount : r.qty) ?? 0;
-  return sum;
+/** A to-do card over its rows, counted in the measure. */
+export function todoCard(
+  text: Pick<TodoCard, "tag" | "title" | "description">,
+  rows: readonly EvaluatedRow[],
+  measure: Measure,
+): TodoCard {
+  return { ...text, uids: rows.map((r) => r.uid), lots: countLots(rows), value: cardValue(rows, measure) };
 }
 
 /** "1년 이상 진입 2건 · 2년 이상 진입 1건": Lots per target bucket, in order of first occurrence. */
@@ -210,33 +206,16 @@ export function todoCards(
   cmpMonth: string | null,
   measure: Measure,
 ): TodoCard[] {
-  const scrap = statusName(statuses, "scrap");
-  const use = statusName(statuses, "use");
   const plans = statuses.length === 0 ? "처리" : statuses.map((s) => s.name).join("·");
   const since = cmpMonth === null ? null : monthLabel(cmpMonth);
-  const needsCmp = "비교월이 있어야 확인 가능";
-  const card = (tag: string, title: string, rows: readonly EvaluatedRow[], description: string) => ({
-    tag,
-    title,
-    uids: rows.map((r) => r.uid),
-    lots: countLots(rows),
-    value: cardValue(rows, measure),
-    description,
-  });
+  const card = (tag: string, title: string, rows: readonly EvaluatedRow[], description: string) =>
+    todoCard({ tag, title, description }, rows, measure);
   return [
     card("계획 필요", "처리 계획 미지정", actions.undecided, `장기재고인데 ${plans} 계획이 아직 없음`),
-    card(
-      "이행 확인",
-      `${scrap} 계획 · 재고 남음`,
-      actions.scrapPending,
-      since === null ? needsCmp : `${since}부터 ${scrap} 계획이었는데 아직 재고가 남아 있음`,
-    ),
-    card(
-      "이행 확인",
-      `${use} 계획 · 감소 없음`,
-      actions.useDelayed,
-      since === null ? needsCmp : `${since}부터 ${use} 계획이었는데 수량이 줄지 않음`,
-    ),
+    ...(["scrapPending", "useDelayed"] as const).map((kind) => {
+      const { title, description } = planCheckText(kind, statuses, since);
+      return card("이행 확인", title, actions[kind], description);
+    }),
     card(
       "사전 조치",
       "다음 달 구간 진입",

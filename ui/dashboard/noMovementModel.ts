@@ -1,6 +1,6 @@
-import { bucketName, countLots, monthLabel, previousMonth } from "../core";
+import { bucketName, monthLabel, previousMonth } from "../core";
 import type { Bucket, EvaluatedRow, Measure, StillRun } from "../core";
-import { cardValue, type TodoCard } from "./dashboardModel";
+import { todoCard, type TodoCard } from "./dashboardModel";
 
 export const NO_MOVEMENT_KEY = "noMovement";
 export const MONTHS_LOADING = "다른 달 데이터를 읽는 중입니다…";
@@ -49,12 +49,6 @@ export function noMovementCard(
       loading: true,
     };
   const rows = stillNormalRows(curRows, noMovement, threshold);
-  return {
-    tag: "사전 조치",
-    title,
-    uids: rows.map((r) => r.uid),
-    lots: countLots(rows),
-    value: cardValue(rows, measure),
-    description: `저장된 월별 재고에서 ${threshold}개월 이상 수량이 그대로인 Lot · 장기재고가 되기 전에 확인`,
-  };
+  const description = `저장된 월별 재고에서 ${threshold}개월 이상 수량이 그대로인 Lot · 장기재고가 되기 전에 확인`;
+  return todoCard({ tag: "사전 조치", title, description }, rows, measure);
 }

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import * as core from "../core";
 import { DEFAULT_SETTINGS, type LotRecords, type SnapshotMeta, type StockSnapshot } from "../core";
 import { createRatioSeries, seriesMonths, type RatioSeriesInput } from "./ratioSeries";
+import { lotRecord, monthSnapshot } from "../core/fixtures";
 
 vi.mock("../core", async (original) => {
   const actual = await original<typeof import("../core")>();
@@ -9,20 +10,10 @@ vi.mock("../core", async (original) => {
 });
 
 function snapshot(month: string, lots: string[]): StockSnapshot {
-  const rows = lots.map((lot, i) => ({ itemName: "설탕", lot, warehouse: "A", qty: 100, uid: `o${i}` }));
-  return {
+  return monthSnapshot(
     month,
-    baseDate: `${month}-28`,
-    fileName: "",
-    importedAt: "",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.length * 100,
-    rows,
-    importReport: null,
-  };
+    lots.map((lot) => ({ itemName: "설탕", lot, warehouse: "A", qty: 100 })),
+  );
 }
 
 const meta = (month: string) => ({ month }) as SnapshotMeta;
@@ -35,7 +26,7 @@ const snapshots: Record<string, StockSnapshot> = {
 };
 const key = core.makeLotKey("설탕", "IMP-1");
 const record = (over: Partial<LotRecords[string]>) => ({
-  [key]: { key, itemName: "설탕", lot: "IMP-1", status: null, updatedAt: "", ...over },
+  [key]: lotRecord("설탕", "IMP-1", over),
 });
 
 function input(over: Partial<RatioSeriesInput> = {}): RatioSeriesInput {

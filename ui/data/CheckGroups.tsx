@@ -1,6 +1,7 @@
 import { useState, type ReactNode } from "react";
 import { formatNumber } from "../spreadsheet";
-import { BLANK_NAME, type ImportGroup, type IssueGroup } from "./checkModel";
+import { BLANK_ITEM_LABEL } from "../tables";
+import type { ImportGroup, IssueGroup } from "./checkModel";
 
 type Tone = "none" | "warn" | "info";
 
@@ -51,7 +52,7 @@ function Collapsible(props: {
 }
 
 function ItemName({ name }: { name: string }) {
-  return name.trim() === "" ? <span className="warn-text">{BLANK_NAME}</span> : <>{name}</>;
+  return name.trim() === "" ? <span className="warn-text">{BLANK_ITEM_LABEL}</span> : <>{name}</>;
 }
 
 export function IssueGroupView({

@@ -5,6 +5,7 @@ import type { ImportReport, SnapshotMeta, StockRow, StockSnapshot } from "../cor
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { CheckTab } from "./CheckTab";
+import { monthSnapshot } from "../core/fixtures";
 
 const REPORT: ImportReport = {
   fileName: "재고.xlsx",
@@ -44,20 +45,8 @@ const REPORT: ImportReport = {
 };
 
 function snapshot(rows: Omit<StockRow, "uid">[], importReport: ImportReport | null): StockSnapshot {
-  return {
-    month: "2025-03",
-    baseDate: "2025-03-31",
-    fileName: "재고.xlsx",
-    importedAt: "2025-03-31T00:00:00.000Z",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}`, src: i + 2 })),
-    importReport,
-    edits: null,
-  };
+  const numbered = rows.map((r, i) => ({ ...r, uid: `o${i}`, src: i + 2 }));
+  return monthSnapshot("2025-03", numbered, { baseDate: "2025-03-31", fileName: "재고.xlsx", importReport });
 }
 
 const ROWS = [

@@ -5,24 +5,12 @@ import { editRowEdit, type StockRow, type StockSnapshot } from "../core";
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { RowEditor } from "./RowEditor";
+import { monthSnapshot } from "../core/fixtures";
 
 const MONTH_FILE = "snapshots/2025-03.json";
 
 function month(rows: Omit<StockRow, "uid">[], edit?: (s: StockSnapshot) => StockSnapshot): StockSnapshot {
-  const s: StockSnapshot = {
-    month: "2025-03",
-    baseDate: "2025-03-31",
-    fileName: "재고.xlsx",
-    importedAt: "2025-04-01T00:00:00.000Z",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: 0,
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
-    importReport: null,
-    edits: null,
-  };
+  const s = monthSnapshot("2025-03", rows, { baseDate: "2025-03-31" });
   return edit ? edit(s) : s;
 }
 

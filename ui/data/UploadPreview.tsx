@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { ImportIssue, ImportReport, LotIssue, StockField } from "../core";
 import { FIELD_LABELS, REQUIRED_FIELDS, STOCK_FIELDS } from "../import";
+import { BLANK_ITEM_LABEL } from "../tables";
 import { ReconciliationView } from "./ReconciliationView";
 import type { Extraction, UploadView } from "../import";
 import {
@@ -254,9 +255,7 @@ export function UploadPreview(props: Props) {
                     </td>
                     <td className="num">{issue.excelRow}</td>
                     <td>{issue.note}</td>
-                    <td>
-                      {issue.itemName === "" ? <span className="muted">(품명 빈칸)</span> : issue.itemName}
-                    </td>
+                    <td>{issue.itemName || <span className="muted">{BLANK_ITEM_LABEL}</span>}</td>
                     <td>{issue.warehouse}</td>
                     <td>{issue.lot}</td>
                     <td className="num">{issue.qtyRaw}</td>

@@ -19,26 +19,14 @@ import {
   sourceColumnsLine,
   uploadLogTable,
 } from "./checkModel";
+import { monthSnapshot } from "../core/fixtures";
 
 function row(i: number, over: Partial<StockRow> = {}): StockRow {
   return { itemName: "설탕", lot: "240101001", warehouse: "A", qty: 10, uid: `o${i}`, src: i + 2, ...over };
 }
 
 function snapshot(rows: StockRow[], importReport: ImportReport | null = null): StockSnapshot {
-  return {
-    month: "2025-03",
-    baseDate: "2025-03-31",
-    fileName: "재고.xlsx",
-    importedAt: "2025-04-01T00:00:00.000Z",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows,
-    importReport,
-    edits: null,
-  };
+  return monthSnapshot("2025-03", rows, { baseDate: "2025-03-31", fileName: "재고.xlsx", importReport });
 }
 
 function issue(kind: ImportIssue["kind"], excelRow: number, uid?: string): ImportIssue {

@@ -14,9 +14,8 @@ import {
   type StockSnapshot,
 } from "../core";
 import { IMPORT_ISSUE_KINDS, IMPORT_ISSUE_LABELS, isExclusion, reconciliationTable } from "../import";
-import type { ExportRow, ExportTable } from "../tables";
+import { BLANK_ITEM_LABEL, type ExportRow, type ExportTable } from "../tables";
 
-export const BLANK_NAME = "(품명 빈칸)";
 export const ISSUE_LINES_SHOWN = 200;
 export const IMPORT_LINES_SHOWN = 300;
 
@@ -225,7 +224,7 @@ export function localMinute(at: string): string {
 
 export function loggedRowText(row: StockRow | undefined): string {
   if (row === undefined) return "";
-  const name = row.itemName === "" ? BLANK_NAME : row.itemName;
+  const name = row.itemName === "" ? BLANK_ITEM_LABEL : row.itemName;
   return `${name} / ${row.warehouse} / ${row.lot} / 수량 ${plainDecimal(row.qty)}`;
 }
 

@@ -2,6 +2,7 @@ import { NO_LOT, compareKo, findDuplicate, lotReceivedDate, plainDecimal, type S
 import { DEFAULT_WAREHOUSE, parseQuantity } from "../import";
 import { formatNumber } from "../spreadsheet";
 import { duplicateRowMessage, type RowValues } from "../store";
+import { BLANK_ITEM_LABEL } from "../tables";
 
 /** The row editor's fields, all held as typed text while the dialog is open. */
 export interface RowForm {
@@ -112,6 +113,6 @@ export function rowEditorTitle(month: string, editing: boolean): string {
 /** The muted line with an uploaded row's own values. */
 export function uploadedLineText(row: StockRow, decimals: number): string {
   const where = typeof row.src === "number" ? ` (엑셀 ${row.src}행)` : "";
-  const name = row.itemName === "" ? "(품명 빈칸)" : row.itemName;
+  const name = row.itemName === "" ? BLANK_ITEM_LABEL : row.itemName;
   return `업로드 원본${where}: ${name} / ${row.warehouse} / ${row.lot} / 수량 ${formatNumber(row.qty, decimals)} kg`;
 }

@@ -1,5 +1,6 @@
 import type { MouseEvent, ReactNode } from "react";
 import type { PlanStatus, Reason } from "../core";
+import { PlanStatusOptions } from "../tables";
 
 // Clicks in these cells act on the cell, never open the Lot panel of the row.
 const keepInCell = (e: MouseEvent) => e.stopPropagation();
@@ -31,12 +32,7 @@ export function StatusCell({ statuses, value, onChange }: StatusCellProps) {
         value={status?.id ?? ""}
         onChange={(e) => onChange(e.target.value || null)}
       >
-        <option value="">미지정</option>
-        {statuses.map((s) => (
-          <option key={s.id} value={s.id}>
-            {s.name}
-          </option>
-        ))}
+        <PlanStatusOptions statuses={statuses} />
       </select>
     </CellArea>
   );

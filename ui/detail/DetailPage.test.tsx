@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { LotStore, StockRow, StockSnapshot } from "../core";
+import type { LotStore, StockRow } from "../core";
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { DetailPage } from "./DetailPage";
+import { monthSnapshot } from "../core/fixtures";
 
 const LINES: Omit<StockRow, "uid">[] = [
   { itemName: "원료 A", warehouse: "1창고", lot: "250101001", qty: 100, src: 2 },
@@ -12,20 +13,7 @@ const LINES: Omit<StockRow, "uid">[] = [
   { itemName: "원료 B", warehouse: "1창고", lot: "240601002", qty: 300, src: 4 },
 ];
 
-const MONTH: StockSnapshot = {
-  month: "2025-03",
-  baseDate: "2025-03-31",
-  fileName: "재고.xlsx",
-  importedAt: "2025-04-01T00:00:00.000Z",
-  hasAmount: false,
-  hasItemCode: false,
-  hasUnit: false,
-  rowCount: LINES.length,
-  totalQty: 450,
-  rows: LINES.map((r, i) => ({ ...r, uid: `o${i}` })),
-  importReport: null,
-  edits: null,
-};
+const MONTH = monthSnapshot("2025-03", LINES, { baseDate: "2025-03-31" });
 
 function Toasts() {
   const store = useStore();

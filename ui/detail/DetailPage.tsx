@@ -1,9 +1,11 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import type { ChangeKind, DetailView, LotIssueKind } from "../core";
+import type { DetailView } from "../core";
 import {
   CHANGE_KINDS,
   CHANGE_LABELS,
   LOT_ISSUE_KINDS,
+  NONE_ID,
+  NO_REASON_FILTER_LABEL,
   bucketColor,
   compareKo,
   deletedRows,
@@ -13,6 +15,7 @@ import {
   sortBuckets,
 } from "../core";
 import { RowEditor } from "../data";
+import { PAGES } from "../shell";
 import {
   TOTAL_ROW_ID,
   moveKeyBefore,
@@ -40,6 +43,7 @@ import {
   EMPTY_FILTERS,
   TRANSFER_CHANGE,
   applyPreset,
+  changeFilterLabel,
   dropUidRestriction,
   hasAnyFilter,
   resetFilters,
@@ -61,15 +65,6 @@ import { LotDrawer, type LotTarget, NoMovementCell, NoMovementFilter } from "../
 import { NO_MOVEMENT_KEY } from "../dashboard";
 import { useDetailActions } from "./useDetailActions";
 
-export const PAGE_LABELS: Partial<Record<PageId, string>> = {
-  dashboard: "대시보드",
-  status: "재고 현황",
-  change: "장기재고 증감",
-  plan: "처리 계획",
-  report: "보고 자료",
-  data: "데이터 관리",
-};
-
 const CHANGE_COLORS: Record<string, string> = {
   new: "#2563eb",
   gone: "#6b7280",
@@ -79,15 +74,6 @@ const CHANGE_COLORS: Record<string, string> = {
   same: "#9ca3af",
   transfer: "#7c3aed",
 };
-
-const ISSUE_ORDER: LotIssueKind[] = [
-  "blankItem",
-  "noLot",
-  "lotFormat",
-  "futureLot",
-  "nonPositive",
-  "qtyIncrease",
-];
 
 /** The detail list ("세부 리스트"): every stock line or Lot, with comparison, filters and drill-downs. */
 export function DetailPage() {
@@ -199,15 +185,18 @@ export function DetailPage() {
     { value: "-1", label: "입고일 확인필요", color: bucketColor(sortedBuckets, -1) },
   ];
   const reasonOptions = [
-    { value: "__none__", label: "미입력" },
+    { value: NONE_ID, label: NO_REASON_FILTER_LABEL },
     ...settings.reasons.map((r) => ({ value: r.id, label: r.name })),
   ];
   const changeOptions = [
-    ...CHANGE_KINDS.map((k: ChangeKind) => ({ value: k, label: CHANGE_LABELS[k], color: CHANGE_COLORS[k] })),
-    { value: TRANSFER_CHANGE, label: "창고이동", color: CHANGE_COLORS.transfer },
+    ...[...CHANGE_KINDS, TRANSFER_CHANGE].map((k) => ({
+      value: k,
+      label: changeFilterLabel(k),
+      color: CHANGE_COLORS[k],
+    })),
   ];
   const issueOptions = [
-    ...ISSUE_ORDER.map((k) => ({ value: k, label: LOT_ISSUE_KINDS.find((i) => i.kind === k)?.label ?? k })),
+    ...LOT_ISSUE_KINDS.map((k) => ({ value: k.kind, label: k.label })),
     { value: EDITED_ISSUE, label: "직접 수정/추가한 행" },
   ];
 
@@ -348,7 +337,7 @@ export function DetailPage() {
   };
 
   const info = f.info;
-  const fromLabel = info?.from ? (PAGE_LABELS[info.from as PageId] ?? info.from) : null;
+  const fromLabel = info?.from ? (PAGES.find((p) => p.id === info.from)?.label ?? info.from) : null;
 
   return (
     <div className="detail-page">

@@ -10,7 +10,7 @@ import type {
   Settings,
   StillRun,
 } from "../core";
-import { NONE_ID, pairByLot, pairByRow } from "../core";
+import { NONE_ID, pairByLot, pairByRow, reasonName } from "../core";
 import type { ExportColumn, ExportRow, ExportTable } from "../tables";
 import { TOTAL_ROW_ID, mergeColumnOrder, sortRowsByColumns } from "../tables";
 import { formatNumber } from "../spreadsheet";
@@ -326,7 +326,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       settings: inp.settings,
       sortedBuckets: inp.sortedBuckets,
       withPrev,
-      reasonName: nameOfReason(inp.settings, reasonIdOf(inp.settings, inp.lots, rep.lotKey)),
+      reasonName: reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, rep.lotKey), ""),
       memo: inp.lastMemo(rep.lotKey),
       editMark: rec.cur !== null && "uid" in rec.cur ? editMark(inp.editState(rec.cur.uid)) : "",
     });
@@ -400,11 +400,6 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
     records,
     withPrev,
   };
-}
-
-function nameOfReason(settings: Settings, id: string | null): string {
-  if (id === null) return "";
-  return settings.reasons.find((r) => r.id === id)?.name ?? "";
 }
 
 function editMark(state: "added" | "modified" | null): string {

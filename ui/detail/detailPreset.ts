@@ -1,6 +1,14 @@
 import type { Bucket, Settings, ChangeKind, LotIssueKind } from "../core";
 import { BLANK_ITEM_LABEL, UNGROUPED_LABEL } from "../tables";
-import { CHANGE_LABELS, NONE_ID, bucketName, lotIssueKindInfo } from "../core";
+import {
+  CHANGE_LABELS,
+  NONE_ID,
+  NO_REASON_FILTER_LABEL,
+  bucketName,
+  lotIssueKindInfo,
+  reasonName,
+  statusName,
+} from "../core";
 import type { DetailPreset } from "../store";
 
 export type BucketBasis = "cur" | "prev" | "both";
@@ -70,14 +78,9 @@ export interface LabelContext {
   sortedBuckets: Bucket[];
 }
 
-export function statusNameOf(settings: Settings, id: string): string {
-  if (id === NONE_ID) return "미지정";
-  return settings.statuses.find((s) => s.id === id)?.name ?? id;
-}
-
-export function reasonNameOf(settings: Settings, id: string): string {
-  if (id === NONE_ID) return "미입력";
-  return settings.reasons.find((r) => r.id === id)?.name ?? id;
+/** The reason filter's label of a reason id: a reason that is gone shows its id. */
+function reasonFilterLabel(settings: Settings, id: string): string {
+  return id === NONE_ID ? NO_REASON_FILTER_LABEL : reasonName(settings.reasons, id, id);
 }
 
 export function changeFilterLabel(kind: string): string {
@@ -114,8 +117,8 @@ export function presetConditions(preset: DetailPreset, ctx: LabelContext): strin
   if (bucket !== null) out.push(bucket);
   const statuses = preset.status !== undefined ? [preset.status] : (preset.statuses ?? []);
   if (statuses.length > 0)
-    out.push(`처리 계획 ${statuses.map((s) => statusNameOf(ctx.settings, s)).join(", ")}`);
-  if (preset.reason !== undefined) out.push(`사유 ${reasonNameOf(ctx.settings, preset.reason)}`);
+    out.push(`처리 계획 ${statuses.map((s) => statusName(ctx.settings.statuses, s, s)).join(", ")}`);
+  if (preset.reason !== undefined) out.push(`사유 ${reasonFilterLabel(ctx.settings, preset.reason)}`);
   if (preset.change !== undefined) out.push(`변동 ${changeFilterLabel(preset.change)}`);
   if (preset.issue !== undefined) out.push(`점검 ${issueFilterLabel(preset.issue)}`);
   if (preset.q !== undefined && preset.q !== "") out.push(`검색 "${preset.q}"`);

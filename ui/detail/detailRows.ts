@@ -1,6 +1,7 @@
 import {
   bucketName,
   CHANGE_LABELS,
+  statusName,
   type Bucket,
   type EvaluatedRow,
   type LotPair,
@@ -75,11 +76,6 @@ export interface DetailRowOptions {
 
 type PairRow = EvaluatedRow | LotRow;
 
-function statusName(settings: Pick<Settings, "statuses">, status: string | null | undefined): string {
-  if (status === null || status === undefined) return "미지정";
-  return settings.statuses.find((s) => s.id === status)?.name ?? "미지정";
-}
-
 /** One detail-list record from a line pair or a Lot pair; the representative row is the current one if any. */
 export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): ExportRow {
   const cur: PairRow | null = pair.cur;
@@ -98,7 +94,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     qty: cur === null ? 0 : cur.qty,
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
-    status: statusName(o.settings, rep.status),
+    status: statusName(o.settings.statuses, rep.status),
     reason: o.reasonName,
     memo: o.memo,
     src: cur !== null && "src" in cur && typeof cur.src === "number" ? cur.src : null,

@@ -30,8 +30,6 @@ export interface GroupTableLine {
   note?: string;
 }
 
-export const UNASSIGNED_GROUP = "(품목군 미지정)";
-
 export const GROUP_RESULT_LABELS: Readonly<Record<GroupTableResult, string>> = {
   new: "연결",
   change: "변경",

@@ -49,7 +49,6 @@ export {
 export type { ReconciliationLine } from "./reconcile";
 export {
   GROUP_RESULT_LABELS,
-  UNASSIGNED_GROUP,
   applyGroupTable,
   emptyItemGroups,
   groupOf,

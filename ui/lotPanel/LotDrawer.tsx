@@ -1,8 +1,16 @@
 import { useMemo, useState } from "react";
-import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuckets } from "../core";
+import {
+  bucketColor,
+  bucketName,
+  makeLotKey,
+  monthLabel,
+  NO_STATUS_LABEL,
+  overduePlans,
+  sortBuckets,
+} from "../core";
 import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
-import { Drawer, Pill, BLANK_ITEM_LABEL } from "../tables";
+import { Drawer, Pill, BLANK_ITEM_LABEL, PlanStatusOptions } from "../tables";
 import { useStore } from "../store";
 import { NoMovementFact } from "./NoMovementCell";
 import {
@@ -146,12 +154,7 @@ export function LotDrawer({ target, onClose }: Props) {
             void run(() => store.setStatus([lotRow], e.target.value || null), "처리 계획을 저장했습니다.")
           }
         >
-          <option value="">미지정</option>
-          {settings.statuses.map((s) => (
-            <option key={s.id} value={s.id}>
-              {s.name}
-            </option>
-          ))}
+          <PlanStatusOptions statuses={settings.statuses} />
         </select>
       </label>{" "}
       <label>
@@ -290,7 +293,7 @@ export function LotDrawer({ target, onClose }: Props) {
         적용
       </button>
       <p style={{ marginTop: 16 }}>
-        현재 처리 계획: <Pill name={status ? status.name : "미지정"} color={status?.color} />
+        현재 처리 계획: <Pill name={status ? status.name : NO_STATUS_LABEL} color={status?.color} />
       </p>
     </Drawer>
   );

@@ -3,30 +3,12 @@ import type { HistoryEntry, LotRecord, StockSnapshot } from "../core";
 import { DEFAULT_SETTINGS } from "../core";
 import { canApplyOverride, historyTag, monthlyTrend, receiptFact } from "./lotPanelModel";
 import { month } from "../dashboard/testRows";
+import { lotRecord, monthSnapshot } from "../core/fixtures";
 
-const record = (over: Partial<LotRecord> = {}): LotRecord => ({
-  key: "설탕␟IMP-A23",
-  itemName: "설탕",
-  lot: "IMP-A23",
-  status: null,
-  updatedAt: "",
-  ...over,
-});
+const record = (over: Partial<LotRecord> = {}) => lotRecord("설탕", "IMP-A23", over);
 
 function snap(m: string, baseDate: string, rows: StockSnapshot["rows"]): StockSnapshot {
-  return {
-    month: m,
-    baseDate,
-    fileName: "",
-    importedAt: "",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: 0,
-    rows,
-    importReport: null,
-  };
+  return monthSnapshot(m, rows, { baseDate });
 }
 
 describe("monthlyTrend", () => {

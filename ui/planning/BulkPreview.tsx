@@ -1,4 +1,5 @@
-import type { PlanStatus, Reason } from "../core";
+import { reasonName, statusName, type PlanStatus, type Reason } from "../core";
+import { BLANK_ITEM_LABEL } from "../tables";
 import { RESULT_LABELS, type BulkPlanRow } from "./planTable";
 
 const PREVIEW_LIMIT = 1000;
@@ -21,10 +22,8 @@ function newOrCurrent(next: string | undefined, current: string | null) {
 /** The evaluated lines as they will be applied, at most the first thousand. */
 export function BulkPreview({ lines, statuses, reasons, withAssignment }: BulkPreviewProps) {
   const heads = withAssignment ? [...HEADS.slice(0, -1), ...ASSIGNMENT_HEADS, ...HEADS.slice(-1)] : HEADS;
-  const statusName = new Map(statuses.map((s) => [s.id, s.name]));
-  const reasonName = new Map(reasons.map((r) => [r.id, r.name]));
-  const planText = (id: string | null) => (id === null ? "미지정" : (statusName.get(id) ?? id));
-  const reasonText = (id: string | null | undefined) => (id == null ? "" : (reasonName.get(id) ?? ""));
+  const planText = (id: string | null) => statusName(statuses, id, id ?? undefined);
+  const reasonText = (id: string | null | undefined) => reasonName(reasons, id, "");
   return (
     <div className="bulk-preview">
       <table className="bulk-table">
@@ -49,7 +48,7 @@ export function BulkPreview({ lines, statuses, reasons, withAssignment }: BulkPr
               <td>
                 <b>{RESULT_LABELS[l.result]}</b>
               </td>
-              <td>{l.itemName === "" ? "(품명 빈칸)" : l.itemName}</td>
+              <td>{l.itemName === "" ? BLANK_ITEM_LABEL : l.itemName}</td>
               <td>{l.lot}</td>
               <td>{planText(l.curStatus)}</td>
               <td>

@@ -1,30 +1,18 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { SnapshotMeta, StockSnapshot } from "../core";
+import type { SnapshotMeta } from "../core";
 import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot } from "../storage";
 import { BulkTab } from "./BulkTab";
+import { monthSnapshot } from "../core/fixtures";
 
 afterEach(cleanup);
 
-const MARCH: StockSnapshot = {
-  month: "2025-03",
-  baseDate: "2025-03-28",
-  fileName: "재고.xlsx",
-  importedAt: "2025-03-28T00:00:00.000Z",
-  hasAmount: false,
-  hasItemCode: false,
-  hasUnit: false,
-  rowCount: 2,
-  totalQty: 300,
-  rows: [
-    { itemName: "설탕", lot: "230105-01", warehouse: "A", qty: 100, uid: "o0" },
-    { itemName: "소금", lot: "230105-02", warehouse: "A", qty: 200, uid: "o1" },
-  ],
-  importReport: null,
-  edits: null,
-};
+const MARCH = monthSnapshot("2025-03", [
+  { itemName: "설탕", lot: "230105-01", warehouse: "A", qty: 100 },
+  { itemName: "소금", lot: "230105-02", warehouse: "A", qty: 200 },
+]);
 
 function Toasts() {
   return (

@@ -1,6 +1,8 @@
 import {
+  DELETED_ENTRY,
   NONE_ID,
   countLots,
+  statusName,
   type EvaluatedRow,
   type LotActions,
   type LotPair,
@@ -12,8 +14,6 @@ import { formatNumber } from "../spreadsheet";
 import { TOTAL_ROW_ID, type ExportTable } from "../tables";
 
 const TOLERANCE = 1e-6;
-export const DELETED_ENTRY = "(삭제된 항목)";
-const NO_PLAN_NAME = "미지정";
 
 /** What became, by the current month, of the Lots under one plan of the comparison month. */
 export interface PlanExecutionGroup {
@@ -83,11 +83,6 @@ export function planExecutionGroups(
   return [...groups.values()].sort((a, b) => rankOf(a.plan) - rankOf(b.plan));
 }
 
-export function planName(plan: string | null, statuses: readonly PlanStatus[]): string {
-  if (plan === null) return NO_PLAN_NAME;
-  return statuses.find((s) => s.id === plan)?.name ?? DELETED_ENTRY;
-}
-
 const rate = (reduced: number, prevQty: number) => (prevQty === 0 ? 0 : reduced / prevQty);
 
 export interface CheckTableInputs {
@@ -143,7 +138,7 @@ export function buildCheckTable({
       { key: "changed", label: "계획 변경", kind: "number", width: 11 },
     ],
     rows: groups.map((g) => {
-      const name = planName(g.plan, statuses);
+      const name = statusName(statuses, g.plan, DELETED_ENTRY);
       return { id: g.plan ?? NONE_ID, cells: cells(name, g), drill: { uids: g.unchangedUids, name } };
     }),
     total: { id: TOTAL_ROW_ID, className: "total", cells: cells("합계", sum) },
@@ -176,11 +171,34 @@ export function overdueDescription(baseDate: string): string {
 
 export const OVERDUE_TITLE = "처리 기한 지남";
 
-function listValue(rows: readonly EvaluatedRow[], measure: Measure): number {
+/** A to-do card's figure: its rows' total in the measure, missing amounts counting 0. */
+export function cardValue(rows: readonly EvaluatedRow[], measure: Measure): number {
   if (measure === "count") return countLots(rows);
   let sum = 0;
   for (const r of rows) sum += (measure === "qty" ? r.qty : r.amount) ?? 0;
   return sum;
+}
+
+const PLAN_CHECKS = {
+  scrapPending: { plan: "scrap", title: "계획 · 재고 남음", outcome: "아직 재고가 남아 있음" },
+  useDelayed: { plan: "use", title: "계획 · 감소 없음", outcome: "수량이 줄지 않음" },
+} as const;
+
+/** Title and description of a card of Lots whose `scrap` or `use` plan has not shown in the stock. */
+export function planCheckText(
+  kind: keyof typeof PLAN_CHECKS,
+  statuses: readonly PlanStatus[],
+  cmpLabel: string | null,
+): { title: string; description: string } {
+  const check = PLAN_CHECKS[kind];
+  const plan = statusName(statuses, check.plan, DELETED_ENTRY);
+  return {
+    title: `${plan} ${check.title}`,
+    description:
+      cmpLabel === null
+        ? "비교월이 있어야 확인 가능"
+        : `${cmpLabel}부터 ${plan} 계획이었는데 ${check.outcome}`,
+  };
 }
 
 /** The three cards of Lots that need action, counted in Lots. */
@@ -193,12 +211,10 @@ export function todoCards({
   decimals,
   overdue,
 }: TodoInputs): TodoCard[] {
-  const scrap = planName("scrap", statuses);
-  const use = planName("use", statuses);
   const unitText = measure === "qty" ? unit : measure === "count" ? "건" : "";
   const card = (id: TodoCard["id"], title: string, description: string): TodoCard => {
     const rows = id === "overdue" ? (overdue?.rows ?? []) : actions[id];
-    const value = formatNumber(listValue(rows, measure), measure === "count" ? 0 : decimals);
+    const value = formatNumber(cardValue(rows, measure), measure === "count" ? 0 : decimals);
     return {
       id,
       title,
@@ -208,12 +224,10 @@ export function todoCards({
     };
   };
   return [
-    card(
-      "scrapPending",
-      `${scrap} 계획 · 재고 남음`,
-      `${cmpLabel}부터 ${scrap} 계획이었는데 아직 재고가 남아 있음`,
-    ),
-    card("useDelayed", `${use} 계획 · 감소 없음`, `${cmpLabel}부터 ${use} 계획이었는데 수량이 줄지 않음`),
+    ...(["scrapPending", "useDelayed"] as const).map((id) => {
+      const { title, description } = planCheckText(id, statuses, cmpLabel);
+      return card(id, title, description);
+    }),
     card("undecided", "계획 미지정 장기 Lot", "장기재고인데 처리 계획이 아직 없음"),
     ...(overdue === undefined ? [] : [card("overdue", OVERDUE_TITLE, overdueDescription(overdue.baseDate))]),
   ];

@@ -12,7 +12,9 @@ export {
 } from "./planTable";
 export {
   OVERDUE_TITLE,
+  cardValue,
   overdueDescription,
+  planCheckText,
   planExecutionGroups,
   type PlanExecutionGroup,
 } from "./executionModel";

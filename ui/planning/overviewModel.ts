@@ -1,6 +1,7 @@
 import {
   KEY_SEP,
   NONE_ID,
+  NO_STATUS_LABEL,
   addToTally,
   newTally,
   statusBreakdown,
@@ -15,11 +16,10 @@ import {
   type Tally,
 } from "../core";
 import { formatNumber } from "../spreadsheet";
-import { TOTAL_ROW_ID, type ExportColumn, type ExportTable } from "../tables";
+import { BLANK_ITEM_LABEL, TOTAL_ROW_ID, type ExportColumn, type ExportTable } from "../tables";
 import type { DetailPreset } from "../store";
 
 export const NO_REASON_ENTRY_NAME = "사유 미입력";
-const BLANK_ITEM = "(품명 빈칸)";
 
 /** Search text and item groups of the overview; the empty group value stands for rows without group. */
 export interface PlanFilters {
@@ -113,7 +113,7 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
     for (const [id, qty] of g.reasonQty)
       if (main === null || qty > (g.reasonQty.get(main) as number)) main = id;
     const cells: Record<string, number | string> = {
-      name: g.name === "" ? BLANK_ITEM : g.name,
+      name: g.name === "" ? BLANK_ITEM_LABEL : g.name,
       long: tallyValue(g.all, measure),
       reason: main === null ? "" : (reasonNames.get(main) as string),
     };
@@ -147,7 +147,7 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
       width: 10,
       color: s.color,
     })),
-    { key: "s_none", label: "미지정", kind: "number", width: 10 },
+    { key: "s_none", label: NO_STATUS_LABEL, kind: "number", width: 10 },
     { key: "reason", label: "주요 사유", kind: "text", width: 12 },
   );
   return {

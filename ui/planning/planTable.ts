@@ -1,4 +1,4 @@
-import { makeLotKey, type LotRecords, type PlanStatus, type Reason } from "../core";
+import { makeLotKey, NO_STATUS_LABEL, type LotRecords, type PlanStatus, type Reason } from "../core";
 import { cellText, mapColumns, normalizeHeader } from "../import";
 import { type Grid } from "../spreadsheet";
 import type { BulkLine } from "../store";
@@ -173,7 +173,7 @@ function nameLookup(entries: readonly { id: string; name: string }[]): Map<strin
   return new Map(entries.map((e) => [compactName(e.name), e.id]));
 }
 
-const NO_PLAN_TEXT = compactName("미지정");
+const NO_PLAN_TEXT = compactName(NO_STATUS_LABEL);
 
 export interface PlanTableContext {
   lotKeys: ReadonlySet<string>;

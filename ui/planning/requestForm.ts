@@ -1,6 +1,9 @@
 import {
   bucketName,
   compareKo,
+  NO_STATUS_LABEL,
+  reasonName,
+  statusName,
   type Bucket,
   type EvaluatedRow,
   type LotRecords,
@@ -47,8 +50,6 @@ function formLots(rows: readonly EvaluatedRow[]): FormLot[] {
 
 /** The two sheets of the request form: the Lot list to fill in and how to fill it in. */
 export function requestFormTables(inputs: RequestFormInputs): ExportTable[] {
-  const statusNames = new Map(inputs.statuses.map((s) => [s.id, s.name]));
-  const reasonNames = new Map(inputs.reasons.map((r) => [r.id, r.name]));
   const rows = formLots(inputs.curRows).map(({ first, warehouses, qty }) => {
     const record = inputs.records[first.lotKey];
     const status = record?.status ?? null;
@@ -63,8 +64,8 @@ export function requestFormTables(inputs: RequestFormInputs): ExportTable[] {
         months: first.months,
         bucket: bucketName(inputs.sortedBuckets, first.bucketIndex),
         // A deleted plan id is written as is, so the returned form flags it instead of dropping the plan.
-        plan: status === null ? "" : (statusNames.get(status) ?? status),
-        reason: reason === null ? "" : (reasonNames.get(reason) ?? ""),
+        plan: status === null ? "" : statusName(inputs.statuses, status, status),
+        reason: reasonName(inputs.reasons, reason, ""),
         memo: "",
       },
     };
@@ -85,7 +86,7 @@ export function requestFormTables(inputs: RequestFormInputs): ExportTable[] {
     rows,
   };
   const guideLines = [
-    `처리 계획(앞으로 어떻게 처리할지): ${[...inputs.statuses.map((s) => s.name), "미지정"].join(" / ")} 중 하나`,
+    `처리 계획(앞으로 어떻게 처리할지): ${[...inputs.statuses.map((s) => s.name), NO_STATUS_LABEL].join(" / ")} 중 하나`,
     `사유: ${inputs.reasons.map((r) => r.name).join(" / ")} 중 하나`,
     "메모: 자유롭게 (관리 이력에 남습니다)",
     "품명·Lot은 바꾸지 마세요. 다 채운 뒤 표를 복사해 프로그램의 [처리 계획 › 일괄 입력]에 붙여넣습니다.",

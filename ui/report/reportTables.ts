@@ -1,4 +1,4 @@
-import type { Bucket, EvaluatedRow, HistoryEntry, PlanStatus } from "../core";
+import { NO_STATUS_LABEL, type Bucket, type EvaluatedRow, type HistoryEntry, type PlanStatus } from "../core";
 
 /** Rows in kilograms; the page converts the store's display-unit rows first. */
 export type KgRow = Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "status" | "qty">;
@@ -66,7 +66,7 @@ export function useClassRows<R extends KgRow>(
   const prev = sumByPlan(cmpRows ?? [], planSlot, noPlan, n, planOfCmpRow);
   const plans = [
     ...statuses.map((s) => ({ id: s.id as string | null, name: s.name })),
-    { id: null, name: "미지정" },
+    { id: null, name: NO_STATUS_LABEL },
   ];
 
   const out: UseClassRow[] = [];

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { COLOR_PALETTE, DEFAULT_SETTINGS, normalizeSettings, type Bucket, type LotRecord } from "../core";
+import { COLOR_PALETTE, DEFAULT_SETTINGS, normalizeSettings, type Bucket } from "../core";
+import { lotRecord } from "../core/fixtures";
 import {
   addBucket,
   addReason,
@@ -151,14 +152,7 @@ describe("statuses and reasons", () => {
   });
 
   it("counts Lot records per status and reason", () => {
-    const record = (status: string | null, reason?: string | null): LotRecord => ({
-      key: "k",
-      itemName: "i",
-      lot: "l",
-      status,
-      reason,
-      updatedAt: "",
-    });
+    const record = (status: string | null, reason?: string | null) => lotRecord("i", "l", { status, reason });
     const counts = lotCounts({ a: record("use", "quality"), b: record("use"), c: record(null, "quality") });
     expect(Object.fromEntries(counts.status)).toEqual({ use: 2 });
     expect(Object.fromEntries(counts.reason)).toEqual({ quality: 2 });

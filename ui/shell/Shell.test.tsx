@@ -7,27 +7,15 @@ import { createMemoryBridge, saveSnapshot, type HostBridge } from "../storage";
 import { memoryHistory, StoreProvider, useStore } from "../store";
 import { Shell } from "./Shell";
 import { undecidedLotCount } from "./pages";
+import { monthSnapshot } from "../core/fixtures";
 
 afterEach(cleanup);
 
 function month(m: string): StockSnapshot {
-  return {
-    month: m,
-    baseDate: `${m}-28`,
-    fileName: `재고_${m}.xlsx`,
-    importedAt: `${m}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: 2,
-    totalQty: 150,
-    rows: [
-      { itemName: "원료 A", lot: "230101-01", warehouse: "1창고", qty: 100, uid: "o0" },
-      { itemName: "원료 A", lot: "230101-01", warehouse: "2창고", qty: 50, uid: "o1" },
-    ],
-    importReport: null,
-    edits: null,
-  };
+  return monthSnapshot(m, [
+    { itemName: "원료 A", lot: "230101-01", warehouse: "1창고", qty: 100 },
+    { itemName: "원료 A", lot: "230101-01", warehouse: "2창고", qty: 50 },
+  ]);
 }
 
 function Counter() {

@@ -7,6 +7,7 @@ import {
   SheetTabs,
   StatusFilter,
   TableCard,
+  UNGROUPED_LABEL,
   ViewModeOptions,
   effectiveMeasure,
   viewSubtitle,
@@ -137,7 +138,7 @@ export function StatusPage() {
       </div>
       {spec.id === "group" && !store.hasGroups && (
         <p className="notice">
-          아직 품목군이 지정되지 않아 모두 ‘(품목군 미지정)’으로 묶입니다.{" "}
+          아직 품목군이 지정되지 않아 모두 ‘{UNGROUPED_LABEL}’으로 묶입니다.{" "}
           <button type="button" className="link" onClick={() => store.go("data", "groups")}>
             데이터 관리 › 품목군에서 지정하기
           </button>

@@ -1,5 +1,6 @@
 // Small records for the storage tests.
-import type { LotStore, RawStockRow, SnapshotMeta, StockRow, StockSnapshot } from "../core";
+import type { LotStore, SnapshotMeta, StockRow, StockSnapshot } from "../core";
+import { monthSnapshot } from "../core/fixtures";
 import type { HostBridge } from "./bridge";
 import { metaOf, saveSnapshot } from "./snapshots";
 
@@ -7,25 +8,13 @@ export function row(fields: Partial<StockRow> = {}): StockRow {
   return { itemName: "원료 A", lot: "250101-01", warehouse: "본사창고", qty: 100, uid: "o0", ...fields };
 }
 
+/** A stored month of two lines unless the fields give others; its lines are numbered by position. */
 export function snapshot(month: string, fields: Partial<StockSnapshot> = {}): StockSnapshot {
-  const rows = (fields.rows ?? [row({ uid: "o0" }), row({ lot: "240601-02", qty: 50.5, uid: "o1" })]).map(
-    (r: RawStockRow, i) => ({ ...r, uid: `o${i}` }),
-  );
-  return {
-    month,
-    baseDate: `${month}-28`,
-    fileName: `재고_${month}.xlsx`,
-    importedAt: `${month}-28T01:02:03.004Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    importReport: null,
-    edits: null,
-    ...fields,
-    rows,
-  };
+  const rows = (fields.rows ?? [row(), row({ lot: "240601-02", qty: 50.5 })]).map((r, i) => ({
+    ...r,
+    uid: `o${i}`,
+  }));
+  return monthSnapshot(month, rows, { importedAt: `${month}-28T01:02:03.004Z`, ...fields, rows });
 }
 
 export function metaFor(month: string, fields: Partial<SnapshotMeta> = {}): SnapshotMeta {

@@ -5,27 +5,13 @@ import { createMemoryBridge, saveSnapshot as writeMonth, type MemoryBridge } fro
 import type { BulkLine, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
+import { monthSnapshot } from "../core/fixtures";
 
 function row(fields: Partial<StockRow> = {}): StockRow {
   return { itemName: "원료 A", lot: "240101-01", warehouse: "1창고", qty: 100, uid: "", ...fields };
 }
 
-function month(m: string, rows: StockRow[] = [row()]): StockSnapshot {
-  return {
-    month: m,
-    baseDate: `${m}-28`,
-    fileName: `재고_${m}.xlsx`,
-    importedAt: `${m}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
-    importReport: null,
-    edits: null,
-  };
-}
+const month = (m: string, rows: StockRow[] = [row()]) => monthSnapshot(m, rows);
 
 async function bridgeWith(
   months: StockSnapshot[],

@@ -1,26 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { evaluateRows, setClock, type StockRow, type StockSnapshot } from "../core";
+import { evaluateRows, setClock, type StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
 import type { AppStore, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
-
-function month(m: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
-  return {
-    month: m,
-    baseDate: `${m}-28`,
-    fileName: `재고_${m}.xlsx`,
-    importedAt: `${m}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
-    importReport: null,
-    edits: null,
-  };
-}
+import { monthSnapshot as month } from "../core/fixtures";
 
 const line = (lot: string, warehouse: string, qty: number) => ({ itemName: "원료 A", lot, warehouse, qty });
 const lotOf = (lot: string): LotRow => ({ lotKey: `원료 A␟${lot}`, itemName: "원료 A", lot });

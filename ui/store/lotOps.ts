@@ -1,6 +1,8 @@
 import {
   newId,
   nowIso,
+  reasonName,
+  statusName,
   type BulkBatch,
   type HistoryEntry,
   type HistoryKind,
@@ -17,16 +19,6 @@ export const MAX_BULK_BATCHES = 10;
 export const NOTHING_TO_UNDO = "되돌릴 기록이 없습니다.";
 
 type Names = Pick<Settings, "statuses" | "reasons">;
-
-export function statusName(settings: Pick<Settings, "statuses">, id: string | null | undefined): string {
-  if (id === null || id === undefined) return "미지정";
-  return settings.statuses.find((s) => s.id === id)?.name ?? "미지정";
-}
-
-export function reasonName(settings: Pick<Settings, "reasons">, id: string | null | undefined): string {
-  if (id === null || id === undefined) return "없음";
-  return settings.reasons.find((r) => r.id === id)?.name ?? "없음";
-}
 
 /** "일괄 입력", with " (3월)" when a month is being viewed. */
 export function bulkPrefix(month: string | null): string {
@@ -85,7 +77,7 @@ export function setLotStatus(
   month: string | null,
 ): LotStore {
   return changeLotField(lots, rows, "status", status, month, (old) => ({
-    content: `처리 계획 변경: ${statusName(settings, old)} → ${statusName(settings, status)}`,
+    content: `처리 계획 변경: ${statusName(settings.statuses, old)} → ${statusName(settings.statuses, status)}`,
     extra: { statusFrom: old, statusTo: status },
   }));
 }
@@ -98,7 +90,7 @@ export function setLotReason(
   month: string | null,
 ): LotStore {
   return changeLotField(lots, rows, "reason", reason, month, (old) => ({
-    content: `사유 변경: ${reasonName(settings, old)} → ${reasonName(settings, reason)}`,
+    content: `사유 변경: ${reasonName(settings.reasons, old)} → ${reasonName(settings.reasons, reason)}`,
   }));
 }
 
@@ -129,7 +121,7 @@ export function applyBulkLines(
         entry(
           key,
           "status",
-          `${prefix} 처리 계획 변경: ${statusName(settings, old)} → ${statusName(settings, line.newStatus)}`,
+          `${prefix} 처리 계획 변경: ${statusName(settings.statuses, old)} → ${statusName(settings.statuses, line.newStatus)}`,
           month,
           { statusFrom: old, statusTo: line.newStatus, batch: batchId },
         ),
@@ -142,7 +134,7 @@ export function applyBulkLines(
         entry(
           key,
           "status",
-          `${prefix} 사유 변경: ${reasonName(settings, old)} → ${reasonName(settings, line.newReason)}`,
+          `${prefix} 사유 변경: ${reasonName(settings.reasons, old)} → ${reasonName(settings.reasons, line.newReason)}`,
           month,
           { batch: batchId },
         ),

@@ -1,25 +1,12 @@
 import { describe, expect, it } from "vitest";
-import type { StockRow, StockSnapshot } from "../core";
+import type { StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
+import { monthSnapshot } from "../core/fixtures";
 
 function month(m: string, qty: number): StockSnapshot {
-  const rows: StockRow[] = [{ itemName: "원료 A", lot: "250101-01", warehouse: "1창고", qty, uid: "o0" }];
-  return {
-    month: m,
-    baseDate: `${m}-28`,
-    fileName: `재고_${m}.xlsx`,
-    importedAt: `${m}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: 1,
-    totalQty: qty,
-    rows,
-    importReport: null,
-    edits: null,
-  };
+  return monthSnapshot(m, [{ itemName: "원료 A", lot: "250101-01", warehouse: "1창고", qty }]);
 }
 
 async function bridgeWith(months: StockSnapshot[]): Promise<MemoryBridge> {

@@ -1,24 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setClock, type StockSnapshot } from "../core";
+import { setClock } from "../core";
 import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
 import type { BulkLine, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
+import { monthSnapshot } from "../core/fixtures";
 
-const MARCH: StockSnapshot = {
-  month: "2025-03",
-  baseDate: "2025-03-28",
-  fileName: "재고.xlsx",
-  importedAt: "2025-03-28T00:00:00.000Z",
-  hasAmount: false,
-  hasItemCode: false,
-  hasUnit: false,
-  rowCount: 1,
-  totalQty: 100,
-  rows: [{ itemName: "원료 A", lot: "L1", warehouse: "1창고", qty: 100, uid: "o0" }],
-  importReport: null,
-  edits: null,
-};
+const MARCH = monthSnapshot("2025-03", [{ itemName: "원료 A", lot: "L1", warehouse: "1창고", qty: 100 }]);
 const L1: LotRow = { lotKey: "원료 A␟L1", itemName: "원료 A", lot: "L1" };
 
 async function started() {

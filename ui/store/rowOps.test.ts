@@ -12,6 +12,7 @@ import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
 import { deleteRowsEdit, restoreRowChecked } from "./rowOps";
+import { monthSnapshot } from "../core/fixtures";
 
 const line = (itemName: string, lot: string, qty: number, warehouse = "1창고"): StockRow => ({
   itemName,
@@ -22,20 +23,8 @@ const line = (itemName: string, lot: string, qty: number, warehouse = "1창고")
 });
 
 function month(rows: StockRow[]): StockSnapshot {
-  return {
-    month: "2025-03",
-    baseDate: "2025-03-31",
-    fileName: "재고.xlsx",
-    importedAt: "2025-04-01T00:00:00.000Z",
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.reduce((s, r) => s + r.qty, 0),
-    rows: rows.map((r, i) => ({ ...r, uid: `o${i}`, src: i + 2 })),
-    importReport: null,
-    edits: null,
-  };
+  const numbered = rows.map((r, i) => ({ ...r, uid: `o${i}`, src: i + 2 }));
+  return monthSnapshot("2025-03", numbered, { baseDate: "2025-03-31" });
 }
 
 beforeEach(() => setClock(() => new Date("2025-04-10T09:00:00.000Z")));

@@ -1,7 +1,7 @@
 // Every storage call of an operation fails in turn: afterwards memory must equal what a fresh start reads
 // from the files, and the user sees one "저장 실패" message for the one failure.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setClock, type StockRow, type StockSnapshot } from "../core";
+import { setClock, type StockSnapshot } from "../core";
 import {
   createMemoryBridge,
   saveSnapshot as writeMonth,
@@ -11,29 +11,13 @@ import {
 import type { AppStore } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
+import { monthSnapshot } from "../core/fixtures";
 
 function month(m: string, lots: string[]): StockSnapshot {
-  const rows: StockRow[] = lots.map((lot, i) => ({
-    itemName: "원료 A",
-    lot,
-    warehouse: "1창고",
-    qty: 100,
-    uid: `o${i}`,
-  }));
-  return {
-    month: m,
-    baseDate: `${m}-28`,
-    fileName: `재고_${m}.xlsx`,
-    importedAt: `${m}-28T00:00:00.000Z`,
-    hasAmount: false,
-    hasItemCode: false,
-    hasUnit: false,
-    rowCount: rows.length,
-    totalQty: rows.length * 100,
-    rows,
-    importReport: null,
-    edits: null,
-  };
+  return monthSnapshot(
+    m,
+    lots.map((lot) => ({ itemName: "원료 A", lot, warehouse: "1창고", qty: 100 })),
+  );
 }
 
 async function seeded(): Promise<MemoryBridge> {

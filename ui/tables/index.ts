@@ -59,10 +59,10 @@ export {
   effectiveMeasure,
   groupFilterOptions,
   measureLabel,
-  NO_STATUS_VALUE,
   passesGroupFilter,
   passesStatusFilter,
   statusFilterOptions,
   viewSubtitle,
 } from "./measures";
 export { BLANK_ITEM_LABEL, UNGROUPED_LABEL } from "./labels";
+export { PlanStatusOptions } from "./PlanStatusOptions";

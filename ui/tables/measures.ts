@@ -1,9 +1,15 @@
-import { monthLabel, type EvaluatedRow, type Measure, type PlanStatus, type StockSnapshot } from "../core";
-import { UNASSIGNED_GROUP } from "../import";
+import {
+  monthLabel,
+  NONE_ID,
+  NO_STATUS_LABEL,
+  type EvaluatedRow,
+  type Measure,
+  type PlanStatus,
+  type StockSnapshot,
+} from "../core";
+import { UNGROUPED_LABEL } from "./labels";
 import { compareText } from "./sort";
 import type { FilterOption } from "./controls";
-
-export const NO_STATUS_VALUE = "__none__";
 
 /** `amount` falls back to `qty` when the current month has no amounts. */
 export function effectiveMeasure(
@@ -36,19 +42,19 @@ export function groupFilterOptions(
   for (const row of cmpRows ?? []) groups.add(row.g1 ?? "");
   return [...groups]
     .sort((a, b) => (a === "" ? 1 : b === "" ? -1 : compareText(a, b)))
-    .map((g) => ({ value: g, label: g === "" ? UNASSIGNED_GROUP : g }));
+    .map((g) => ({ value: g, label: g === "" ? UNGROUPED_LABEL : g }));
 }
 
 export function statusFilterOptions(statuses: readonly PlanStatus[]): FilterOption[] {
   return [
-    { value: NO_STATUS_VALUE, label: "미지정" },
+    { value: NONE_ID, label: NO_STATUS_LABEL },
     ...statuses.map((s) => ({ value: s.id, label: s.name, color: s.color })),
   ];
 }
 
 /** Nothing selected lets every row pass; a row without a plan counts as `__none__`. */
 export function passesStatusFilter(selected: readonly string[], row: Pick<EvaluatedRow, "status">): boolean {
-  return selected.length === 0 || selected.includes(row.status ?? NO_STATUS_VALUE);
+  return selected.length === 0 || selected.includes(row.status ?? NONE_ID);
 }
 
 export function passesGroupFilter(selected: readonly string[], row: Pick<EvaluatedRow, "g1">): boolean {
