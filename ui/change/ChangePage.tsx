@@ -10,7 +10,7 @@ import {
   measureLabel,
   useTableActions,
 } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import {
   EMPTY_CHANGE_FILTERS,
   SHEET_KINDS,
@@ -58,7 +58,7 @@ const isSheet = (tab: string): tab is SheetKind => (SHEET_KINDS as readonly stri
 
 /** The change page ("장기재고 증감"): why long-term stock rose or fell since the comparison month. */
 export function ChangePage() {
-  const store = useStore();
+  const store = useStoreFields("cmpRows");
   if (store.cmpRows === null)
     return (
       <div className="change-page">
@@ -77,7 +77,23 @@ export function ChangePage() {
 }
 
 function ChangeView() {
-  const store = useStore();
+  const store = useStoreFields(
+    "tabs",
+    "setTab",
+    "nav",
+    "hasGroups",
+    "measure",
+    "unit",
+    "decimals",
+    "lots",
+    "curMonth",
+    "cmpMonth",
+    "openDetail",
+    "curRows",
+    "cmpRows",
+    "settings",
+    "curSnap",
+  );
   const actions = useTableActions();
   const [f, setF] = useState<ChangeFilters>(EMPTY_CHANGE_FILTERS);
   const [view, setView] = useState<SummaryView>("item");
@@ -304,7 +320,7 @@ function FlowSection({
   cmpLabel,
   curLabel,
 }: FlowSectionProps) {
-  const store = useStore();
+  const store = useStoreFields("decimals", "openDetail");
   return (
     <section className="card change-flow">
       <button type="button" className="change-flow-head" aria-expanded={open} onClick={onToggle}>

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { normalizeItemName } from "../import";
 import { SheetTabs } from "../tables";
 import { inspectionCount } from "../shell";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { CheckTab } from "./CheckTab";
 import { GroupsTab } from "./GroupsTab";
 import { MonthsTab } from "./MonthsTab";
@@ -24,7 +24,7 @@ export function ungroupedNameCount(
 
 /** The data page ("데이터 관리"): its tab strip and the tab shown. */
 export function DataPage() {
-  const store = useStore();
+  const store = useStoreFields("index", "tabs", "snapshots", "itemGroups", "checks", "curSnap", "setTab");
   const noMonths = store.index.length === 0;
   const tab = noMonths ? "months" : store.tabs.data;
   const ungrouped = useMemo(

@@ -8,7 +8,7 @@ import {
 } from "../import";
 import { errorMessage } from "../storage";
 import { type ExportColumn, type ExportRow, type ExportTable, DataTable, Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 
 const RESULT_COLORS: Readonly<Record<GroupTableResult, string>> = {
   new: "#15803d",
@@ -47,7 +47,7 @@ interface Props {
 
 /** Reads a pasted item-group table, shows what each line would do, and applies it on request. */
 export function GroupPasteCard({ knownKeys, onApplied }: Props) {
-  const store = useStore();
+  const store = useStoreFields("itemGroups", "saveItemGroups", "toast");
   const [text, setText] = useState("");
   const [keepExisting, setKeepExisting] = useState(true);
 

@@ -8,7 +8,7 @@ import {
   DataTable,
   Pill,
 } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { GroupPasteCard } from "./GroupPasteCard";
 import {
   emptyListText,
@@ -67,7 +67,16 @@ function GroupInput({ value, field, name, onCommit }: GroupInputProps) {
 
 /** The "품목군" tab: every item name with its two groups, typed inline or pasted as a table. */
 export function GroupsTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "snapshots",
+    "itemGroups",
+    "curMonth",
+    "toast",
+    "decimals",
+    "bridge",
+    "monthsLoading",
+    "saveItemGroups",
+  );
   const [chosen, setFilter] = useState<ItemFilter>("all");
   const [search, setSearch] = useState("");
   const [pasteOpen, setPasteOpen] = useState(false);

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { monthEndDate, monthLabel, parseDate, todayDate, type SnapshotMeta } from "../core";
 import { errorMessage } from "../storage";
 import { Modal } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { canMove, movedBaseDate, replaceMonthQuestion, replacesMonth } from "./monthActions";
 
 interface DialogProps {
@@ -12,7 +12,7 @@ interface DialogProps {
 
 /** Moves a month uploaded under the wrong month, its rows, report and edits along. */
 export function MoveMonthDialog({ meta, onClose }: DialogProps) {
-  const store = useStore();
+  const store = useStoreFields("rawSnapshots", "moveSnapshot", "toast");
   const [to, setTo] = useState(meta.month);
   const [date, setDate] = useState(meta.baseDate);
   const [busy, setBusy] = useState(false);
@@ -78,7 +78,7 @@ export function MoveMonthDialog({ meta, onClose }: DialogProps) {
 
 /** Changes a month's base date, which re-ages every Lot of the month. */
 export function BaseDateDialog({ meta, onClose }: DialogProps) {
-  const store = useStore();
+  const store = useStoreFields("moveSnapshot", "toast");
   const [date, setDate] = useState(meta.baseDate);
   const [busy, setBusy] = useState(false);
 

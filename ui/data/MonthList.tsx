@@ -3,7 +3,7 @@ import { editCount, monthLabel, type SnapshotMeta } from "../core";
 import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 
@@ -14,7 +14,19 @@ type OpenDialog = { kind: "move" | "baseDate"; meta: SnapshotMeta } | null;
 
 /** The stored months, newest first, with the actions that correct a month without uploading it again. */
 export function MonthList() {
-  const store = useStore();
+  const store = useStoreFields(
+    "deleteSnapshot",
+    "toast",
+    "setCurMonth",
+    "go",
+    "index",
+    "unit",
+    "rawSnapshots",
+    "curMonth",
+    "cmpMonth",
+    "qtyScale",
+    "decimals",
+  );
   const [dialog, setDialog] = useState<OpenDialog>(null);
 
   const remove = async (month: string) => {

@@ -3,7 +3,7 @@ import { currentMonth, editCount, nowIso } from "../core";
 import { detectDelimiter, splitDelimited, createUploadClient, type UploadClient, paramsOf } from "../import";
 import { type Grid } from "../spreadsheet";
 import { errorMessage, fileTimestamp } from "../storage";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BackupCard } from "./BackupCard";
 import { SAMPLE_QUESTION } from "./monthActions";
 import { MonthList } from "./MonthList";
@@ -40,7 +40,20 @@ function splitPastedText(text: string): Grid {
 
 /** The "월별 데이터" tab: the upload card, or the preview of the pending upload. */
 export function MonthsTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "rawSnapshots",
+    "toast",
+    "lots",
+    "settings",
+    "index",
+    "snapshots",
+    "hasGroups",
+    "itemGroups",
+    "saveSnapshot",
+    "go",
+    "setPage",
+    "bridge",
+  );
   const today = useMemo(() => currentMonth(), []);
   const [month, setMonth] = useState(today);
   const [reading, setReading] = useState(false);

@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { importedRow } from "../core";
 import { errorMessage } from "../storage";
 import { Modal } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import {
   EMPTY_FORM,
   checkRowForm,
@@ -22,7 +22,7 @@ export interface RowEditorProps {
 
 /** The dialog in which one line of a stored month is added or changed by hand. */
 export function RowEditor({ month, uid, onClose }: RowEditorProps) {
-  const store = useStore();
+  const store = useStoreFields("rawSnapshots", "snapshots", "settings", "addRow", "editRow", "toast");
   const raw = store.rawSnapshots[month];
   const rows = store.snapshots[month]?.rows;
   const current = uid === null ? undefined : rows?.find((r) => r.uid === uid);

@@ -28,7 +28,7 @@ const MONTH: StockSnapshot = {
 };
 
 function Toasts() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return <ul data-testid="toasts">{store.toasts.map((t) => `${t.kind}:${t.text}|`)}</ul>;
 }
 
@@ -36,7 +36,7 @@ async function mount(): Promise<MemoryBridge> {
   const bridge = createMemoryBridge();
   await saveSnapshot(bridge, MONTH, []);
   function Ready() {
-    return useStore().ready ? <DetailPage /> : null;
+    return useStore((s) => s).ready ? <DetailPage /> : null;
   }
   render(
     <StoreProvider bridge={bridge} history={memoryHistory()}>

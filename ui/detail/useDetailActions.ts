@@ -1,6 +1,6 @@
 import { monthLabel } from "../core";
 import { errorMessage } from "../storage";
-import { useStore, type LotRow } from "../store";
+import { useStoreFields, type LotRow } from "../store";
 import { bulkReasonToast, deleteQuestion } from "./detailActions";
 
 export interface DetailActions {
@@ -20,7 +20,16 @@ const reported = () => undefined;
 
 /** The detail list's writes with their confirmations and messages; n in a bulk toast counts selected records. */
 export function useDetailActions(): DetailActions {
-  const store = useStore();
+  const store = useStoreFields(
+    "setStatus",
+    "setReason",
+    "deleteRows",
+    "restoreRow",
+    "addMemo",
+    "curMonth",
+    "settings",
+    "toast",
+  );
   const { curMonth, settings, toast } = store;
   return {
     setLineStatus: (lot, status) => void store.setStatus([lot], status).catch(reported),

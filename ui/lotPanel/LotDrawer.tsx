@@ -3,7 +3,7 @@ import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuck
 import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Drawer, Pill, BLANK_ITEM_LABEL } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { NoMovementFact } from "./NoMovementCell";
 import {
   HISTORY_COLORS,
@@ -27,7 +27,27 @@ interface Props {
 
 /** The record card of one Lot across warehouses and months. */
 export function LotDrawer({ target, onClose }: Props) {
-  const store = useStore();
+  const store = useStoreFields(
+    "lots",
+    "curRows",
+    "historyOf",
+    "index",
+    "snapshots",
+    "qtyScale",
+    "decimals",
+    "toast",
+    "addMemo",
+    "unit",
+    "noMovement",
+    "setStatus",
+    "setReason",
+    "curSnap",
+    "setPlanAssignment",
+    "deleteHistory",
+    "monthsLoading",
+    "setReceivedOverride",
+    "settings",
+  );
   const { settings } = store;
   const key = makeLotKey(target.itemName, target.lot);
   const record = store.lots.meta[key];

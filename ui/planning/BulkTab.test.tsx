@@ -29,7 +29,7 @@ const MARCH: StockSnapshot = {
 function Toasts() {
   return (
     <ul aria-label="toasts">
-      {useStore().toasts.map((t) => (
+      {useStore((s) => s).toasts.map((t) => (
         <li key={t.id}>{t.text}</li>
       ))}
     </ul>

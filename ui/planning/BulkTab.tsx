@@ -3,7 +3,7 @@ import { monthLabel, sortBuckets } from "../core";
 import type { Grid } from "../spreadsheet";
 import { errorMessage } from "../storage";
 import { EmptyState, Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BulkBatches } from "./BulkBatches";
 import { BulkPreview } from "./BulkPreview";
 import {
@@ -43,7 +43,19 @@ const FIELDS: { field: PlanField; label: string; required?: boolean }[] = [
 
 /** Bulk input: export the request form, take the filled table back, preview it, apply it as one batch. */
 export function BulkTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "curMonth",
+    "toast",
+    "unit",
+    "decimals",
+    "bridge",
+    "applyBulk",
+    "undoBulk",
+    "curRows",
+    "lots",
+    "settings",
+    "lastMemo",
+  );
   const [text, setText] = useState("");
   const [table, setTable] = useState<LoadedTable | null>(null);
   const [mapping, setMapping] = useState<PlanTableMapping | null>(null);

@@ -11,7 +11,7 @@ import {
   effectiveMeasure,
   viewSubtitle,
 } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { AgeCell } from "./AgeCell";
 import { isAgeColumn } from "../dashboard";
 import {
@@ -26,7 +26,23 @@ import {
 
 /** The status page ("재고 현황"): stock by age bucket per warehouse, item group or item. */
 export function StatusPage() {
-  const store = useStore();
+  const store = useStoreFields(
+    "tabs",
+    "measure",
+    "curSnap",
+    "settings",
+    "curRows",
+    "cmpRows",
+    "mode",
+    "curMonth",
+    "cmpMonth",
+    "unit",
+    "setTab",
+    "hasGroups",
+    "go",
+    "decimals",
+    "openDetail",
+  );
   const [f, setF] = useState<StatusFilters>(INITIAL_STATUS_FILTERS);
   const patch = (p: Partial<StatusFilters>) => setF((old) => ({ ...old, ...p }));
   const tab = (store.tabs.status as StatusView) ?? "wh";

@@ -35,6 +35,7 @@ import type {
   PageId,
   PlanAssignment,
   RowValues,
+  StoreActions,
   StoreOperations,
   StoreState,
   Unit,
@@ -127,9 +128,13 @@ export class AppStoreCore implements StoreOperations {
   private loadStarted = false;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
 
+  /** Bound once, so readers of the operations need not follow the state. */
+  readonly actions: StoreActions;
+
   constructor(options: AppStoreOptions) {
     this.bridge = options.bridge;
     this.history = options.history ?? memoryHistory();
+    this.actions = { ...this.operations, bridge: this.bridge };
   }
 
   // ---------------------------------------------------------------------------------------------
@@ -147,7 +152,7 @@ export class AppStoreCore implements StoreOperations {
   /** The store object the interface reads; a new object only after a change. */
   getSnapshot = (): AppStore => {
     if (this.view === null) {
-      this.view = { ...this.state, ...this.derive(this.state), ...this.operations, bridge: this.bridge };
+      this.view = { ...this.state, ...this.derive(this.state), ...this.actions };
     }
     return this.view;
   };

@@ -189,10 +189,8 @@ export interface StoreOperations {
   whenIdle(): Promise<void>;
 }
 
-/** The store object every page reads through `useStore`. */
-export type AppStore = StoreState &
-  DerivedValues &
-  StoreOperations & {
-    /** The page's one host bridge; pages use it for host-only features (save dialog, links). */
-    bridge: HostBridge;
-  };
+/** What the store does, and the page's one host bridge (for host-only features: save dialog, links). */
+export type StoreActions = StoreOperations & { bridge: HostBridge };
+
+/** The store object the pages' selectors read. */
+export type AppStore = StoreState & DerivedValues & StoreActions;

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { errorMessage, downloadPageUrl } from "../storage";
-import { useStore } from "../store";
+import { useStoreActions } from "../store";
 import { useUpdateFlow } from "./UpdateContext";
 
 export interface UpdateErrorNoticeProps {
@@ -12,7 +12,7 @@ export interface UpdateErrorNoticeProps {
 /** A failed check or installation, with the way around a company network: the download page. */
 export function UpdateErrorNotice({ error, userUrl }: UpdateErrorNoticeProps) {
   const flow = useUpdateFlow();
-  const store = useStore();
+  const { toast } = useStoreActions();
   const [address, setAddress] = useState("");
   useEffect(() => {
     let live = true;
@@ -26,7 +26,7 @@ export function UpdateErrorNotice({ error, userUrl }: UpdateErrorNoticeProps) {
 
   const openPage = () => {
     flow.bridge.openExternal(downloadPageUrl(address)).catch((e: unknown) => {
-      store.toast(errorMessage(e), "error");
+      toast(errorMessage(e), "error");
     });
   };
 
