@@ -89,7 +89,7 @@ import { effectiveMeasure, TableCard } from "/ui/tables/index.ts";
 import "/ui/styles.css";
 
 function Tables() {
-  const s = useStore();
+  const s = useStore((store) => store);
   const buckets = useMemo(() => sortBuckets(s.settings.buckets), [s.settings.buckets]);
   const measure = effectiveMeasure(s.measure, s.curSnap);
   const pivot = useMemo(() => buildPivotTable({

@@ -10,7 +10,7 @@ import {
   measureLabel,
   useTableActions,
 } from "../tables";
-import { useStoreFields } from "../store";
+import { useStore, useStoreFields } from "../store";
 import {
   EMPTY_CHANGE_FILTERS,
   SHEET_KINDS,
@@ -78,7 +78,6 @@ export function ChangePage() {
 
 function ChangeView() {
   const store = useStoreFields(
-    "tabs",
     "setTab",
     "nav",
     "hasGroups",
@@ -102,9 +101,8 @@ function ChangeView() {
   const [flowOpen, setFlowOpen] = useState(false);
   const patch = (p: Partial<ChangeFilters>) => setF((old) => ({ ...old, ...p }));
 
-  const tab = (CHANGE_TABS as readonly string[]).includes(store.tabs.change)
-    ? (store.tabs.change as ChangeTab)
-    : "summary";
+  const shownTab = useStore((s) => s.tabs.change);
+  const tab = (CHANGE_TABS as readonly string[]).includes(shownTab) ? (shownTab as ChangeTab) : "summary";
   const selectTab = (t: ChangeTab) => store.setTab("change", t);
 
   // A go-to request from another page opens the requested sheet fully; a card click keeps its state.

@@ -6,7 +6,6 @@ import {
   type GroupTableLine,
   type GroupTableResult,
 } from "../import";
-import { errorMessage } from "../storage";
 import { type ExportColumn, type ExportRow, type ExportTable, DataTable, Pill } from "../tables";
 import { useStoreFields } from "../store";
 
@@ -96,8 +95,8 @@ export function GroupPasteCard({ knownKeys, onApplied }: Props) {
       store.toast(`품목군 ${applied}건을 반영했습니다.`, "ok");
       setText("");
       onApplied();
-    } catch (error) {
-      store.toast(`저장 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the card keeps what was pasted.
     }
   };
 

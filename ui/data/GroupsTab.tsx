@@ -1,5 +1,4 @@
 import { useMemo, useState, type ReactNode } from "react";
-import { errorMessage } from "../storage";
 import {
   exportWorkbookAction,
   type ExportColumn,
@@ -111,9 +110,7 @@ export function GroupsTab() {
   );
 
   const saveField = (line: ItemLine, field: GroupField, value: string) => {
-    store
-      .saveItemGroups((current) => setGroupField(current, line.name, field, value))
-      .catch((error: unknown) => store.toast(`저장 실패: ${errorMessage(error)}`, "error"));
+    store.saveItemGroups((current) => setGroupField(current, line.name, field, value)).catch(() => undefined); // the store has shown the failure
   };
 
   const renderCell = (row: ExportRow, column: ExportColumn): ReactNode => {

@@ -1,6 +1,5 @@
 import { useState } from "react";
 import { monthEndDate, monthLabel, parseDate, todayDate, type SnapshotMeta } from "../core";
-import { errorMessage } from "../storage";
 import { Modal } from "../tables";
 import { useStoreFields } from "../store";
 import { canMove, movedBaseDate, replaceMonthQuestion, replacesMonth } from "./monthActions";
@@ -26,8 +25,8 @@ export function MoveMonthDialog({ meta, onClose }: DialogProps) {
       await store.moveSnapshot(meta.month, to, date);
       store.toast(`${monthLabel(to)} 데이터로 변경했습니다.`, "ok");
       onClose();
-    } catch (error) {
-      store.toast(`변경 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open.
     } finally {
       setBusy(false);
     }
@@ -88,8 +87,8 @@ export function BaseDateDialog({ meta, onClose }: DialogProps) {
       await store.moveSnapshot(meta.month, meta.month, date);
       store.toast("기준일을 변경했습니다.", "ok");
       onClose();
-    } catch (error) {
-      store.toast(`변경 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open.
     } finally {
       setBusy(false);
     }

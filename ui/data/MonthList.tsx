@@ -1,6 +1,5 @@
 import { Fragment, useState } from "react";
 import { editCount, monthLabel, type SnapshotMeta } from "../core";
-import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Pill } from "../tables";
 import { useStoreFields } from "../store";
@@ -34,8 +33,8 @@ export function MonthList() {
     try {
       await store.deleteSnapshot(month);
       store.toast("삭제했습니다.", "ok");
-    } catch (error) {
-      store.toast(`삭제 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure.
     }
   };
 

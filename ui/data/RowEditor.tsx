@@ -1,6 +1,5 @@
 import { useMemo, useState } from "react";
 import { importedRow } from "../core";
-import { errorMessage } from "../storage";
 import { Modal } from "../tables";
 import { useStoreFields } from "../store";
 import {
@@ -50,8 +49,8 @@ export function RowEditor({ month, uid, onClose }: RowEditorProps) {
       else await store.editRow(month, uid, check.line);
       store.toast(uid === null ? "행을 추가했습니다." : "행을 수정했습니다.");
       onClose();
-    } catch (error) {
-      store.toast(`저장 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open with the form as typed.
     } finally {
       setSaving(false);
     }

@@ -1,5 +1,4 @@
 import { monthLabel } from "../core";
-import { errorMessage } from "../storage";
 import { useStoreFields, type LotRow } from "../store";
 import { bulkReasonToast, deleteQuestion } from "./detailActions";
 
@@ -41,17 +40,14 @@ export function useDetailActions(): DetailActions {
         await store.deleteRows(curMonth, uids);
         toast(`${uids.length}개 행을 삭제했습니다.`);
         return true;
-      } catch (error) {
-        toast(`삭제 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
         return false;
       }
     },
     restoreLine: (uid) => {
       if (curMonth === null) return;
-      store.restoreRow(curMonth, uid).then(
-        () => toast("복원했습니다."),
-        (error: unknown) => toast(`복원 실패: ${errorMessage(error)}`, "error"),
-      );
+      store.restoreRow(curMonth, uid).then(() => toast("복원했습니다."), reported);
     },
     bulkStatus: (lots, status) =>
       void store

@@ -1,6 +1,5 @@
 import { useMemo, useState } from "react";
 import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuckets } from "../core";
-import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Drawer, Pill, BLANK_ITEM_LABEL } from "../tables";
 import { useStoreFields } from "../store";
@@ -77,8 +76,8 @@ export function LotDrawer({ target, onClose }: Props) {
     try {
       await action();
       store.toast(ok, "ok");
-    } catch (error) {
-      store.toast(errorMessage(error), "error");
+    } catch {
+      // The store has shown the failure.
     } finally {
       setBusy(false);
     }

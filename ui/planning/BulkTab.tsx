@@ -173,8 +173,8 @@ export function BulkTab() {
           setJustApplied(id);
           store.toast(`${month}에 ${n}건을 적용했습니다.`);
         }
-      } catch (error) {
-        store.toast(`적용 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
       }
     });
 
@@ -184,8 +184,8 @@ export function BulkTab() {
         await store.undoBulk(batchId);
         setJustApplied((current) => (current === batchId ? null : current));
         store.toast("일괄 입력을 되돌렸습니다.");
-      } catch (error) {
-        store.toast(`되돌리기 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
       }
     });
 

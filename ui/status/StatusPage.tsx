@@ -11,7 +11,7 @@ import {
   effectiveMeasure,
   viewSubtitle,
 } from "../tables";
-import { useStoreFields } from "../store";
+import { useStore, useStoreFields } from "../store";
 import { AgeCell } from "./AgeCell";
 import { isAgeColumn } from "../dashboard";
 import {
@@ -27,7 +27,6 @@ import {
 /** The status page ("재고 현황"): stock by age bucket per warehouse, item group or item. */
 export function StatusPage() {
   const store = useStoreFields(
-    "tabs",
     "measure",
     "curSnap",
     "settings",
@@ -45,7 +44,7 @@ export function StatusPage() {
   );
   const [f, setF] = useState<StatusFilters>(INITIAL_STATUS_FILTERS);
   const patch = (p: Partial<StatusFilters>) => setF((old) => ({ ...old, ...p }));
-  const tab = (store.tabs.status as StatusView) ?? "wh";
+  const tab = (useStore((s) => s.tabs.status) as StatusView) ?? "wh";
   const measure = effectiveMeasure(store.measure, store.curSnap);
   const sortedBuckets = useMemo(() => sortBuckets(store.settings.buckets), [store.settings.buckets]);
 

@@ -155,7 +155,8 @@ export interface StoreOperations {
   setCmpMonth(month: string | null): void;
   saveSettings(settings: Settings): Promise<void>;
   setUnit(unit: Unit): Promise<void>;
-  saveSnapshot(snapshot: StockSnapshot): Promise<void>;
+  /** `action` names a failure in its toast when the save is part of something else ("{action} 실패: …"). */
+  saveSnapshot(snapshot: StockSnapshot, action?: string): Promise<void>;
   deleteSnapshot(month: string): Promise<void>;
   moveSnapshot(from: string, to: string, baseDate: string): Promise<void>;
   addRow(month: string, row: RowValues): Promise<void>;
