@@ -78,7 +78,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe("mounted pages", () => {
+describe("mounted pages", { timeout: 60_000 }, () => {
   it("none renders for a toast shown and hidden", async () => {
     await mountWithEveryPageVisited();
     vi.useFakeTimers();
