@@ -1,7 +1,8 @@
 // Browser benchmark of the page shell with two stored months of 20,000 stock lines each.
 // Run with `make bench` (or `npx vite build && npx tsx bench/shell.bench.ts`). It measures, in Chromium and
 // on production builds, how long switching the month, the comparison, the unit and the measure takes from
-// the input event to the next painted frame, and how many table rows are in the document.
+// the input event to the next painted frame, and how many table rows are in the document; and, on the real
+// detail list opened from the start page, all main-thread time a month switch costs until the page is quiet.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
@@ -62,13 +63,13 @@ function month(m: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
   };
 }
 
-async function storage(): Promise<Record<string, string>> {
+/** Two stored months; the later keeps the lines of the earlier, with changed quantities, but every `replaceEvery`th. */
+async function storage(replaceEvery: number): Promise<Record<string, string>> {
   const bridge = createMemoryBridge();
   const prev = stockRows(1);
-  // The later month keeps most Lots, with changed quantities, and replaces a tenth of them.
   const next = random(2);
   const fresh = stockRows(3);
-  const cur = prev.map((r, i) => (i % 10 === 0 ? fresh[i] : { ...r, qty: r.qty * (0.5 + next()) }));
+  const cur = prev.map((r, i) => (i % replaceEvery === 0 ? fresh[i] : { ...r, qty: r.qty * (0.5 + next()) }));
   const index: SnapshotMeta[] = await saveSnapshot(bridge, month("2025-02", prev), []);
   await saveSnapshot(bridge, month("2025-03", cur), index);
   return Object.fromEntries([...bridge.files].map(([name, text]) => [`kestrova:${name}`, text]));
@@ -88,7 +89,7 @@ import { effectiveMeasure, TableCard } from "/ui/tables/index.ts";
 import "/ui/styles.css";
 
 function Tables() {
-  const s = useStore();
+  const s = useStore((store) => store);
   const buckets = useMemo(() => sortBuckets(s.settings.buckets), [s.settings.buckets]);
   const measure = effectiveMeasure(s.measure, s.curSnap);
   const pivot = useMemo(() => buildPivotTable({
@@ -243,6 +244,34 @@ function scrollLastTable(page: Page): Promise<{ frames: number; dropped: number 
   })`);
 }
 
+const QUIET_STEP_MS = 250;
+const QUIET_CPU_MS = 3;
+
+/**
+ * Switches the month on the page shown and returns the main thread's CPU time from the input event until a
+ * quarter second passes with less than 3 ms of it: work deferred past the first frame (pages kept mounted,
+ * badges) counts too.
+ */
+async function switchUntilQuiet(page: Page, cdp: CDPSession, option: string): Promise<Sample> {
+  const before = await metrics(cdp);
+  const wall = await inputToPaint(page, "select", option);
+  let last = await metrics(cdp);
+  for (;;) {
+    await page.waitForTimeout(QUIET_STEP_MS);
+    const now = await metrics(cdp);
+    const step = (now.ThreadTime - last.ThreadTime) * 1000;
+    last = now;
+    if (step < QUIET_CPU_MS) break;
+  }
+  const delta = (name: string) => (last[name] - before[name]) * 1000;
+  return {
+    wall,
+    cpu: delta("ThreadTime"),
+    script: delta("ScriptDuration"),
+    layout: delta("LayoutDuration") + delta("RecalcStyleDuration"),
+  };
+}
+
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -263,21 +292,8 @@ async function run(
   url: string,
   files: Record<string, string>,
 ): Promise<void> {
-  const context = await browser.newContext({ locale: "ko-KR", viewport: { width: 1600, height: 1000 } });
-  await context.addInitScript((seed: Record<string, string>) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
-  }, files);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
-  const started = Date.now();
-  await page.goto(url);
-  await page.locator("h1.page-title").waitFor();
-  await page.locator(".month-select").waitFor();
-  console.log(
-    `\n[${name}] 시작부터 첫 화면까지 ${Date.now() - started} ms (20,000행 × 2개월 읽기·평가 포함)`,
-  );
+  const { context, page, cdp, startMs } = await openedContext(browser, url, files);
+  console.log(`\n[${name}] 시작부터 첫 화면까지 ${startMs} ms (20,000행 × 2개월 읽기·평가 포함)`);
   for (const [label, kind, there, back] of SWITCHES) {
     const times: Sample[] = [];
     for (let i = 0; i < REPEAT; i++) {
@@ -300,14 +316,52 @@ async function run(
   await context.close();
 }
 
+async function openedContext(browser: Browser, url: string, files: Record<string, string>) {
+  const context = await browser.newContext({ locale: "ko-KR", viewport: { width: 1600, height: 1000 } });
+  await context.addInitScript((seed: Record<string, string>) => {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+  }, files);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  const started = Date.now();
+  await page.goto(url);
+  await page.locator("h1.page-title").waitFor();
+  await page.locator(".month-select").waitFor();
+  return { context, page, cdp, startMs: Date.now() - started };
+}
+
+/** The detail list opened from the start page through the sidebar, then the month switched back and forth. */
+async function runDetailList(browser: Browser, url: string, files: Record<string, string>): Promise<void> {
+  const name = "세부 리스트 (시작 화면에서 열기)";
+  const { context, page, cdp } = await openedContext(browser, url, files);
+  await page.locator(".nav-item", { hasText: "세부 리스트" }).click();
+  await page.locator('.page-slot[data-page="detail"] .dt tbody tr').first().waitFor();
+  const times: Sample[] = [];
+  for (let i = 0; i < REPEAT; i++) {
+    times.push(await switchUntilQuiet(page, cdp, "기준월=2025-02"));
+    times.push(await switchUntilQuiet(page, cdp, "기준월=2025-03"));
+  }
+  const cpu = median(times.slice(2).map((t) => t.cpu));
+  console.log(
+    `[${name}] 기준월 변경, 조용해질 때까지: ${stats(times.slice(2))} (${times.length - 2}회)` +
+      `   목표 < ${SWITCH_TARGET_MS} ms: ${cpu < SWITCH_TARGET_MS ? "ok" : "SLOW"}`,
+  );
+  await context.close();
+}
+
 async function main(): Promise<void> {
-  const files = await storage();
+  const files = await storage(10);
+  // The detail list's month: 20,000 lines, 15,000 of them also in the other month.
+  const detailFiles = await storage(4);
   const size = Object.values(files).reduce((s, v) => s + v.length, 0);
   console.log(`데이터: 2개월 × ${ROWS.toLocaleString("ko-KR")}행, 저장 텍스트 ${(size / 1e6).toFixed(1)}M자`);
   const [browser, harness, app] = await Promise.all([launchChromium(), serveHarness(), serveApp()]);
   try {
     await run(browser, "표 두 개(피벗·세부 리스트)", urlOf(harness), files);
     await run(browser, "배포 화면", urlOf(app), files);
+    await runDetailList(browser, urlOf(app), detailFiles);
   } finally {
     await browser.close();
     await harness.close();

@@ -162,12 +162,12 @@ const HARNESS = `
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { Shell } from "/ui/shell/index.ts";
-import { StoreProvider, useStore } from "/ui/store/index.ts";
+import { StoreProvider, useStoreFields } from "/ui/store/index.ts";
 import { SheetTabs } from "/ui/tables/index.ts";
 import "/ui/styles.css";
 
 function StatusPage() {
-  const { tabs, setTab, openDetail } = useStore();
+  const { tabs, setTab, openDetail } = useStoreFields("tabs", "setTab", "openDetail");
   const [filter, setFilter] = useState("");
   return (
     <div style={{ height: 3000 }}>
@@ -183,7 +183,7 @@ function StatusPage() {
 }
 
 function DetailPage() {
-  const { detailPreset, openDetail } = useStore();
+  const { detailPreset, openDetail } = useStoreFields("detailPreset", "openDetail");
   const [shown, setShown] = useState("");
   useEffect(() => setShown(detailPreset?.label ?? ""), [detailPreset?.nonce]);
   return (

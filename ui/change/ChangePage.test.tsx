@@ -28,7 +28,7 @@ async function seeded(months: StockSnapshot[]): Promise<MemoryBridge> {
 }
 
 function GoButton() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return (
     <button type="button" onClick={() => store.go("change", "newIn")}>
       go

@@ -10,7 +10,7 @@ import {
   measureLabel,
   useTableActions,
 } from "../tables";
-import { useStore } from "../store";
+import { useStore, useStoreFields } from "../store";
 import {
   EMPTY_CHANGE_FILTERS,
   SHEET_KINDS,
@@ -58,7 +58,7 @@ const isSheet = (tab: string): tab is SheetKind => (SHEET_KINDS as readonly stri
 
 /** The change page ("장기재고 증감"): why long-term stock rose or fell since the comparison month. */
 export function ChangePage() {
-  const store = useStore();
+  const store = useStoreFields("cmpRows");
   if (store.cmpRows === null)
     return (
       <div className="change-page">
@@ -77,7 +77,22 @@ export function ChangePage() {
 }
 
 function ChangeView() {
-  const store = useStore();
+  const store = useStoreFields(
+    "setTab",
+    "nav",
+    "hasGroups",
+    "measure",
+    "unit",
+    "decimals",
+    "lots",
+    "curMonth",
+    "cmpMonth",
+    "openDetail",
+    "curRows",
+    "cmpRows",
+    "settings",
+    "curSnap",
+  );
   const actions = useTableActions();
   const [f, setF] = useState<ChangeFilters>(EMPTY_CHANGE_FILTERS);
   const [view, setView] = useState<SummaryView>("item");
@@ -86,9 +101,8 @@ function ChangeView() {
   const [flowOpen, setFlowOpen] = useState(false);
   const patch = (p: Partial<ChangeFilters>) => setF((old) => ({ ...old, ...p }));
 
-  const tab = (CHANGE_TABS as readonly string[]).includes(store.tabs.change)
-    ? (store.tabs.change as ChangeTab)
-    : "summary";
+  const shownTab = useStore((s) => s.tabs.change);
+  const tab = (CHANGE_TABS as readonly string[]).includes(shownTab) ? (shownTab as ChangeTab) : "summary";
   const selectTab = (t: ChangeTab) => store.setTab("change", t);
 
   // A go-to request from another page opens the requested sheet fully; a card click keeps its state.
@@ -304,7 +318,7 @@ function FlowSection({
   cmpLabel,
   curLabel,
 }: FlowSectionProps) {
-  const store = useStore();
+  const store = useStoreFields("decimals", "openDetail");
   return (
     <section className="card change-flow">
       <button type="button" className="change-flow-head" aria-expanded={open} onClick={onToggle}>

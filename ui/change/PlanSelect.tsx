@@ -1,5 +1,5 @@
 import type { PlanStatus } from "../core";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { PlanStatusOptions } from "../tables";
 
 interface Props {
@@ -16,7 +16,7 @@ interface Props {
  * failed save (reported by the store's own toast) it shows the stored status again.
  */
 export function PlanSelect({ lotKey, itemName, lot, status, statuses }: Props) {
-  const { setStatus } = useStore();
+  const { setStatus } = useStoreFields("setStatus");
   const color = statuses.find((s) => s.id === status)?.color;
   return (
     <select

@@ -16,7 +16,7 @@ async function seeded(months: StockSnapshot[], targetRatio: number | null = null
 }
 
 function Probe() {
-  const store = useStore();
+  const store = useStore((s) => s);
   const { nonce: _n, from: _f, ...preset } = store.detailPreset ?? {};
   void _n;
   void _f;

@@ -12,7 +12,7 @@ import {
 import { formatNumber } from "../spreadsheet";
 import { EmptyState, measureLabel } from "../tables";
 import { inspectionCount } from "../shell";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { AverageAgeLine } from "./AverageAgeLine";
 import { measureDisplay } from "./dashboardFormat";
 import { DashboardFigures } from "./DashboardFigures";
@@ -25,7 +25,27 @@ import { createRatioSeries } from "./ratioSeries";
 
 /** The dashboard ("대시보드"): the month's questions answered on one screen. */
 export function DashboardPage() {
-  const store = useStore();
+  const store = useStoreFields(
+    "measure",
+    "decimals",
+    "unit",
+    "monthsLoading",
+    "index",
+    "snapshots",
+    "lots",
+    "statusAtCmp",
+    "noMovement",
+    "checks",
+    "setPage",
+    "go",
+    "openDetail",
+    "curRows",
+    "cmpRows",
+    "curSnap",
+    "curMonth",
+    "cmpMonth",
+    "settings",
+  );
   const { curRows, cmpRows, curSnap, curMonth, cmpMonth, settings } = store;
   const [ratioSeriesOf] = useState(createRatioSeries);
   const display = useMemo(

@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
-import { errorMessage, checkBackupSize, parseBackup } from "../storage";
-import { useStore } from "../store";
+import { errorMessage, checkBackupSize, parseBackup, type RestoreData } from "../storage";
+import { useStoreFields } from "../store";
 import { backupBytes, backupFileName, canBackup, restoreQuestion } from "./backupFile";
 
 /** Reads a chosen file as text; through a FileReader where the platform's File lacks `text`. */
@@ -16,7 +16,17 @@ function readText(file: File): Promise<string> {
 
 /** The card that carries all data to another PC: one backup file out, one back in. */
 export function BackupCard() {
-  const store = useStore();
+  const store = useStoreFields(
+    "bridge",
+    "toast",
+    "restore",
+    "index",
+    "lots",
+    "settings",
+    "rawSnapshots",
+    "itemGroups",
+    "reportNotes",
+  );
   const input = useRef<HTMLInputElement>(null);
   const [busy, setBusy] = useState(false);
 
@@ -36,14 +46,20 @@ export function BackupCard() {
   const restore = async (file: File) => {
     setBusy(true);
     try {
-      // A file far larger than any backup is refused before the window tries to hold it as one text.
-      checkBackupSize(file.size);
-      const data = parseBackup(await readText(file));
+      let data: RestoreData;
+      try {
+        // A file far larger than any backup is refused before the window tries to hold it as one text.
+        checkBackupSize(file.size);
+        data = parseBackup(await readText(file));
+      } catch (error) {
+        store.toast(`복원 실패: ${errorMessage(error)}`, "error");
+        return;
+      }
       if (!window.confirm(restoreQuestion(data))) return;
-      await store.restore(data);
-      store.toast("백업에서 복원했습니다.", "ok");
-    } catch (error) {
-      store.toast(`복원 실패: ${errorMessage(error)}`, "error");
+      await store.restore(data).then(
+        () => store.toast("백업에서 복원했습니다.", "ok"),
+        () => undefined, // the store has shown the failure
+      );
     } finally {
       setBusy(false);
     }

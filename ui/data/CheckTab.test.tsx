@@ -55,7 +55,7 @@ const ROWS = [
 ];
 
 function Probe() {
-  const store = useStore();
+  const store = useStore((s) => s);
   const { nonce: _n, from: _f, ...preset } = store.detailPreset ?? {};
   void _n;
   void _f;

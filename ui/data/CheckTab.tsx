@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { monthLabel, warnCount } from "../core";
 import { formatNumber } from "../spreadsheet";
 import { EmptyState, TableCard, useTableActions } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { ImportGroupView, IssueGroupView } from "./CheckGroups";
 import {
   checkExportTables,
@@ -32,7 +32,15 @@ function FigureCard(props: { title: string; value: string; sub: string; edge?: s
 
 /** The inspection report ("점검 보고") of the current month. */
 export function CheckTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "curMonth",
+    "rawSnapshots",
+    "checks",
+    "curSnap",
+    "settings",
+    "decimals",
+    "openDetail",
+  );
   const month = store.curMonth;
   const raw = month === null ? undefined : store.rawSnapshots[month];
   const actions = useTableActions();

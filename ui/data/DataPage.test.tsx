@@ -9,7 +9,7 @@ import { DataPage } from "./DataPage";
 const XLSX_BYTES = readFileSync("ui/import/fixtures/stock.xlsx");
 
 function Probe() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return (
     <div data-testid="probe">
       {store.ready ? `ready ${store.curMonth ?? "-"} ${store.page}` : "loading"}

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { normalizeItemName } from "../import";
 import { SheetTabs } from "../tables";
 import { inspectionCount } from "../shell";
-import { useStore } from "../store";
+import { useStore, useStoreFields } from "../store";
 import { CheckTab } from "./CheckTab";
 import { GroupsTab } from "./GroupsTab";
 import { MonthsTab } from "./MonthsTab";
@@ -24,9 +24,10 @@ export function ungroupedNameCount(
 
 /** The data page ("데이터 관리"): its tab strip and the tab shown. */
 export function DataPage() {
-  const store = useStore();
+  const store = useStoreFields("index", "snapshots", "itemGroups", "checks", "curSnap", "setTab");
   const noMonths = store.index.length === 0;
-  const tab = noMonths ? "months" : store.tabs.data;
+  const dataTab = useStore((s) => s.tabs.data);
+  const tab = noMonths ? "months" : dataTab;
   const ungrouped = useMemo(
     () =>
       ungroupedNameCount(

@@ -6,9 +6,8 @@ import {
   type GroupTableLine,
   type GroupTableResult,
 } from "../import";
-import { errorMessage } from "../storage";
 import { type ExportColumn, type ExportRow, type ExportTable, DataTable, Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 
 const RESULT_COLORS: Readonly<Record<GroupTableResult, string>> = {
   new: "#15803d",
@@ -47,7 +46,7 @@ interface Props {
 
 /** Reads a pasted item-group table, shows what each line would do, and applies it on request. */
 export function GroupPasteCard({ knownKeys, onApplied }: Props) {
-  const store = useStore();
+  const store = useStoreFields("itemGroups", "saveItemGroups", "toast");
   const [text, setText] = useState("");
   const [keepExisting, setKeepExisting] = useState(true);
 
@@ -96,8 +95,8 @@ export function GroupPasteCard({ knownKeys, onApplied }: Props) {
       store.toast(`품목군 ${applied}건을 반영했습니다.`, "ok");
       setText("");
       onApplied();
-    } catch (error) {
-      store.toast(`저장 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the card keeps what was pasted.
     }
   };
 

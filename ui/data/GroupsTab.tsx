@@ -1,5 +1,4 @@
 import { useMemo, useState, type ReactNode } from "react";
-import { errorMessage } from "../storage";
 import {
   exportWorkbookAction,
   type ExportColumn,
@@ -8,7 +7,7 @@ import {
   DataTable,
   Pill,
 } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { GroupPasteCard } from "./GroupPasteCard";
 import {
   emptyListText,
@@ -67,7 +66,16 @@ function GroupInput({ value, field, name, onCommit }: GroupInputProps) {
 
 /** The "품목군" tab: every item name with its two groups, typed inline or pasted as a table. */
 export function GroupsTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "snapshots",
+    "itemGroups",
+    "curMonth",
+    "toast",
+    "decimals",
+    "bridge",
+    "monthsLoading",
+    "saveItemGroups",
+  );
   const [chosen, setFilter] = useState<ItemFilter>("all");
   const [search, setSearch] = useState("");
   const [pasteOpen, setPasteOpen] = useState(false);
@@ -102,9 +110,7 @@ export function GroupsTab() {
   );
 
   const saveField = (line: ItemLine, field: GroupField, value: string) => {
-    store
-      .saveItemGroups((current) => setGroupField(current, line.name, field, value))
-      .catch((error: unknown) => store.toast(`저장 실패: ${errorMessage(error)}`, "error"));
+    store.saveItemGroups((current) => setGroupField(current, line.name, field, value)).catch(() => undefined); // the store has shown the failure
   };
 
   const renderCell = (row: ExportRow, column: ExportColumn): ReactNode => {

@@ -1,8 +1,7 @@
 import { useState } from "react";
 import { monthEndDate, monthLabel, parseDate, todayDate, type SnapshotMeta } from "../core";
-import { errorMessage } from "../storage";
 import { Modal } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { canMove, movedBaseDate, replaceMonthQuestion, replacesMonth } from "./monthActions";
 
 interface DialogProps {
@@ -12,7 +11,7 @@ interface DialogProps {
 
 /** Moves a month uploaded under the wrong month, its rows, report and edits along. */
 export function MoveMonthDialog({ meta, onClose }: DialogProps) {
-  const store = useStore();
+  const store = useStoreFields("rawSnapshots", "moveSnapshot", "toast");
   const [to, setTo] = useState(meta.month);
   const [date, setDate] = useState(meta.baseDate);
   const [busy, setBusy] = useState(false);
@@ -26,8 +25,8 @@ export function MoveMonthDialog({ meta, onClose }: DialogProps) {
       await store.moveSnapshot(meta.month, to, date);
       store.toast(`${monthLabel(to)} 데이터로 변경했습니다.`, "ok");
       onClose();
-    } catch (error) {
-      store.toast(`변경 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open.
     } finally {
       setBusy(false);
     }
@@ -78,7 +77,7 @@ export function MoveMonthDialog({ meta, onClose }: DialogProps) {
 
 /** Changes a month's base date, which re-ages every Lot of the month. */
 export function BaseDateDialog({ meta, onClose }: DialogProps) {
-  const store = useStore();
+  const store = useStoreFields("moveSnapshot", "toast");
   const [date, setDate] = useState(meta.baseDate);
   const [busy, setBusy] = useState(false);
 
@@ -88,8 +87,8 @@ export function BaseDateDialog({ meta, onClose }: DialogProps) {
       await store.moveSnapshot(meta.month, meta.month, date);
       store.toast("기준일을 변경했습니다.", "ok");
       onClose();
-    } catch (error) {
-      store.toast(`변경 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open.
     } finally {
       setBusy(false);
     }

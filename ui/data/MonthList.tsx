@@ -1,9 +1,8 @@
 import { Fragment, useState } from "react";
 import { editCount, monthLabel, type SnapshotMeta } from "../core";
-import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 
@@ -14,7 +13,19 @@ type OpenDialog = { kind: "move" | "baseDate"; meta: SnapshotMeta } | null;
 
 /** The stored months, newest first, with the actions that correct a month without uploading it again. */
 export function MonthList() {
-  const store = useStore();
+  const store = useStoreFields(
+    "deleteSnapshot",
+    "toast",
+    "setCurMonth",
+    "go",
+    "index",
+    "unit",
+    "rawSnapshots",
+    "curMonth",
+    "cmpMonth",
+    "qtyScale",
+    "decimals",
+  );
   const [dialog, setDialog] = useState<OpenDialog>(null);
 
   const remove = async (month: string) => {
@@ -22,8 +33,8 @@ export function MonthList() {
     try {
       await store.deleteSnapshot(month);
       store.toast("삭제했습니다.", "ok");
-    } catch (error) {
-      store.toast(`삭제 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure.
     }
   };
 

@@ -7,7 +7,7 @@ import { snapshot } from "../storage/fixtures";
 import { DataPage } from "./DataPage";
 
 function Toasts() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return (
     <ul data-testid="toasts">
       {store.toasts.map((t) => (

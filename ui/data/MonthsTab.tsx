@@ -3,9 +3,9 @@ import { currentMonth, editCount, nowIso } from "../core";
 import { detectDelimiter, splitDelimited, createUploadClient, type UploadClient, paramsOf } from "../import";
 import { type Grid } from "../spreadsheet";
 import { errorMessage, fileTimestamp } from "../storage";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BackupCard } from "./BackupCard";
-import { SAMPLE_QUESTION } from "./monthActions";
+import { SAMPLE_ACTION, SAMPLE_QUESTION } from "./monthActions";
 import { MonthList } from "./MonthList";
 import { PasteDialog } from "./PasteDialog";
 import { makeSampleSnapshots } from "./sampleData";
@@ -40,7 +40,20 @@ function splitPastedText(text: string): Grid {
 
 /** The "월별 데이터" tab: the upload card, or the preview of the pending upload. */
 export function MonthsTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "rawSnapshots",
+    "toast",
+    "lots",
+    "settings",
+    "index",
+    "snapshots",
+    "hasGroups",
+    "itemGroups",
+    "saveSnapshot",
+    "go",
+    "setPage",
+    "bridge",
+  );
   const today = useMemo(() => currentMonth(), []);
   const [month, setMonth] = useState(today);
   const [reading, setReading] = useState(false);
@@ -181,7 +194,12 @@ export function MonthsTab() {
         store.hasGroups,
         (key) => store.itemGroups.items[key] !== undefined,
       );
-      await store.saveSnapshot(snapshot);
+      // The store shows its own failure; the pending upload stays for another try.
+      const saved = await store.saveSnapshot(snapshot).then(
+        () => true,
+        () => false,
+      );
+      if (!saved) return;
       if (fresh > 0) {
         store.toast(`새 품명 ${fresh}개는 품목군이 없습니다. 데이터 관리 › 품목군에서 지정하세요.`, "info");
       }
@@ -221,11 +239,11 @@ export function MonthsTab() {
     try {
       const [previous, current] = makeSampleSnapshots();
       // The previous month first, so the current one ends as the viewed month and the previous as its comparison.
-      await store.saveSnapshot(previous);
-      await store.saveSnapshot(current);
+      await store.saveSnapshot(previous, SAMPLE_ACTION);
+      await store.saveSnapshot(current, SAMPLE_ACTION);
       store.toast("샘플 데이터를 불러왔습니다. 대시보드에서 확인해 보세요.", "ok");
-    } catch (error) {
-      store.toast(`샘플 데이터 불러오기 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure.
     }
   };
 

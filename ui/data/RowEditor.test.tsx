@@ -17,7 +17,7 @@ function month(rows: Omit<StockRow, "uid">[], edit?: (s: StockSnapshot) => Stock
 const UPLOADED = { itemName: "원료 A", warehouse: "1창고", lot: "250101001", qty: 120, src: 7 };
 
 function Toasts() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return (
     <ul data-testid="toasts">
       {store.toasts.map((t) => (
@@ -33,7 +33,7 @@ async function open(snapshot: StockSnapshot, uid: string | null) {
   bridge.calls.length = 0;
   const onClose = vi.fn();
   function Ready() {
-    const store = useStore();
+    const store = useStore((s) => s);
     return store.ready ? <RowEditor month="2025-03" uid={uid} onClose={onClose} /> : null;
   }
   render(

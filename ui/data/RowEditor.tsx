@@ -1,8 +1,7 @@
 import { useMemo, useState } from "react";
 import { importedRow } from "../core";
-import { errorMessage } from "../storage";
 import { Modal } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import {
   EMPTY_FORM,
   checkRowForm,
@@ -22,7 +21,7 @@ export interface RowEditorProps {
 
 /** The dialog in which one line of a stored month is added or changed by hand. */
 export function RowEditor({ month, uid, onClose }: RowEditorProps) {
-  const store = useStore();
+  const store = useStoreFields("rawSnapshots", "snapshots", "settings", "addRow", "editRow", "toast");
   const raw = store.rawSnapshots[month];
   const rows = store.snapshots[month]?.rows;
   const current = uid === null ? undefined : rows?.find((r) => r.uid === uid);
@@ -50,8 +49,8 @@ export function RowEditor({ month, uid, onClose }: RowEditorProps) {
       else await store.editRow(month, uid, check.line);
       store.toast(uid === null ? "행을 추가했습니다." : "행을 수정했습니다.");
       onClose();
-    } catch (error) {
-      store.toast(`저장 실패: ${errorMessage(error)}`, "error");
+    } catch {
+      // The store has shown the failure; the dialog stays open with the form as typed.
     } finally {
       setSaving(false);
     }

@@ -28,6 +28,9 @@ export const replaceMonthQuestion = (month: string) =>
 export const SAMPLE_QUESTION =
   "샘플 데이터(최근 2개월)를 추가합니다. 같은 월의 데이터가 있으면 교체됩니다. 계속할까요?";
 
+/** What a failed sample load's toast names. */
+export const SAMPLE_ACTION = "샘플 데이터 불러오기";
+
 /** A stored ISO timestamp as a Korean local date and time. */
 export function storedAtText(iso: string): string {
   const time = new Date(iso);

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { NONE_ID } from "../core";
 import { Modal } from "../tables";
-import { useStore, type LotRow } from "../store";
+import { useStoreFields, type LotRow } from "../store";
 import type { DetailActions } from "./useDetailActions";
 
 interface Props {
@@ -16,7 +16,7 @@ interface Props {
 
 /** Acts on every selected line; each drop-down acts on choosing and shows its prompt again. */
 export function BulkBar({ count, lots, deletable, actions, onDeleted, onClear }: Props) {
-  const { settings } = useStore();
+  const { settings } = useStoreFields("settings");
   const [memoOpen, setMemoOpen] = useState(false);
   const pick = (value: string) => (value === NONE_ID ? null : value);
   return (

@@ -16,7 +16,7 @@ const LINES: Omit<StockRow, "uid">[] = [
 const MONTH = monthSnapshot("2025-03", LINES, { baseDate: "2025-03-31" });
 
 function Toasts() {
-  const store = useStore();
+  const store = useStore((s) => s);
   return <ul data-testid="toasts">{store.toasts.map((t) => `${t.kind}:${t.text}|`)}</ul>;
 }
 
@@ -24,7 +24,7 @@ async function mount(): Promise<MemoryBridge> {
   const bridge = createMemoryBridge();
   await saveSnapshot(bridge, MONTH, []);
   function Ready() {
-    return useStore().ready ? <DetailPage /> : null;
+    return useStore((s) => s).ready ? <DetailPage /> : null;
   }
   render(
     <StoreProvider bridge={bridge} history={memoryHistory()}>

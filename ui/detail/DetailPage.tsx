@@ -28,7 +28,7 @@ import {
   TableCard,
   BLANK_ITEM_LABEL,
 } from "../tables";
-import { useStore, type PageId } from "../store";
+import { useStoreFields, type PageId } from "../store";
 import {
   CONTRIB_KEY,
   headerMark,
@@ -77,7 +77,28 @@ const CHANGE_COLORS: Record<string, string> = {
 
 /** The detail list ("세부 리스트"): every stock line or Lot, with comparison, filters and drill-downs. */
 export function DetailPage() {
-  const store = useStore();
+  const store = useStoreFields(
+    "detailPreset",
+    "curMonth",
+    "cmpMonth",
+    "toast",
+    "lots",
+    "rawSnapshots",
+    "noMovement",
+    "curRows",
+    "cmpRows",
+    "saveSettings",
+    "curSnap",
+    "qtyScale",
+    "decimals",
+    "unit",
+    "memoCount",
+    "setPage",
+    "settings",
+    "checks",
+    "lastMemo",
+    "hasGroups",
+  );
   const { settings } = store;
   const [f, setF] = useState<DetailFilters>(EMPTY_FILTERS);
   const [selection, setSelection] = useState<Set<string>>(new Set());

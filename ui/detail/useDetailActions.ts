@@ -1,6 +1,5 @@
 import { monthLabel } from "../core";
-import { errorMessage } from "../storage";
-import { useStore, type LotRow } from "../store";
+import { useStoreFields, type LotRow } from "../store";
 import { bulkReasonToast, deleteQuestion } from "./detailActions";
 
 export interface DetailActions {
@@ -20,7 +19,16 @@ const reported = () => undefined;
 
 /** The detail list's writes with their confirmations and messages; n in a bulk toast counts selected records. */
 export function useDetailActions(): DetailActions {
-  const store = useStore();
+  const store = useStoreFields(
+    "setStatus",
+    "setReason",
+    "deleteRows",
+    "restoreRow",
+    "addMemo",
+    "curMonth",
+    "settings",
+    "toast",
+  );
   const { curMonth, settings, toast } = store;
   return {
     setLineStatus: (lot, status) => void store.setStatus([lot], status).catch(reported),
@@ -32,17 +40,14 @@ export function useDetailActions(): DetailActions {
         await store.deleteRows(curMonth, uids);
         toast(`${uids.length}개 행을 삭제했습니다.`);
         return true;
-      } catch (error) {
-        toast(`삭제 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
         return false;
       }
     },
     restoreLine: (uid) => {
       if (curMonth === null) return;
-      store.restoreRow(curMonth, uid).then(
-        () => toast("복원했습니다."),
-        (error: unknown) => toast(`복원 실패: ${errorMessage(error)}`, "error"),
-      );
+      store.restoreRow(curMonth, uid).then(() => toast("복원했습니다."), reported);
     },
     bulkStatus: (lots, status) =>
       void store

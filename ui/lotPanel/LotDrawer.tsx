@@ -8,10 +8,9 @@ import {
   overduePlans,
   sortBuckets,
 } from "../core";
-import { errorMessage } from "../storage";
 import { formatNumber } from "../spreadsheet";
 import { Drawer, Pill, BLANK_ITEM_LABEL, PlanStatusOptions } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { NoMovementFact } from "./NoMovementCell";
 import {
   HISTORY_COLORS,
@@ -35,7 +34,27 @@ interface Props {
 
 /** The record card of one Lot across warehouses and months. */
 export function LotDrawer({ target, onClose }: Props) {
-  const store = useStore();
+  const store = useStoreFields(
+    "lots",
+    "curRows",
+    "historyOf",
+    "index",
+    "snapshots",
+    "qtyScale",
+    "decimals",
+    "toast",
+    "addMemo",
+    "unit",
+    "noMovement",
+    "setStatus",
+    "setReason",
+    "curSnap",
+    "setPlanAssignment",
+    "deleteHistory",
+    "monthsLoading",
+    "setReceivedOverride",
+    "settings",
+  );
   const { settings } = store;
   const key = makeLotKey(target.itemName, target.lot);
   const record = store.lots.meta[key];
@@ -65,8 +84,8 @@ export function LotDrawer({ target, onClose }: Props) {
     try {
       await action();
       store.toast(ok, "ok");
-    } catch (error) {
-      store.toast(errorMessage(error), "error");
+    } catch {
+      // The store has shown the failure.
     } finally {
       setBusy(false);
     }

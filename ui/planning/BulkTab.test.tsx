@@ -17,7 +17,7 @@ const MARCH = monthSnapshot("2025-03", [
 function Toasts() {
   return (
     <ul aria-label="toasts">
-      {useStore().toasts.map((t) => (
+      {useStore((s) => s).toasts.map((t) => (
         <li key={t.id}>{t.text}</li>
       ))}
     </ul>

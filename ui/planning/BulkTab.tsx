@@ -3,7 +3,7 @@ import { monthLabel, sortBuckets } from "../core";
 import type { Grid } from "../spreadsheet";
 import { errorMessage } from "../storage";
 import { EmptyState, Pill } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { BulkBatches } from "./BulkBatches";
 import { BulkPreview } from "./BulkPreview";
 import {
@@ -43,7 +43,19 @@ const FIELDS: { field: PlanField; label: string; required?: boolean }[] = [
 
 /** Bulk input: export the request form, take the filled table back, preview it, apply it as one batch. */
 export function BulkTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "curMonth",
+    "toast",
+    "unit",
+    "decimals",
+    "bridge",
+    "applyBulk",
+    "undoBulk",
+    "curRows",
+    "lots",
+    "settings",
+    "lastMemo",
+  );
   const [text, setText] = useState("");
   const [table, setTable] = useState<LoadedTable | null>(null);
   const [mapping, setMapping] = useState<PlanTableMapping | null>(null);
@@ -161,8 +173,8 @@ export function BulkTab() {
           setJustApplied(id);
           store.toast(`${month}에 ${n}건을 적용했습니다.`);
         }
-      } catch (error) {
-        store.toast(`적용 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
       }
     });
 
@@ -172,8 +184,8 @@ export function BulkTab() {
         await store.undoBulk(batchId);
         setJustApplied((current) => (current === batchId ? null : current));
         store.toast("일괄 입력을 되돌렸습니다.");
-      } catch (error) {
-        store.toast(`되돌리기 실패: ${errorMessage(error)}`, "error");
+      } catch {
+        // The store has shown the failure.
       }
     });
 

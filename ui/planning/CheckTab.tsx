@@ -1,12 +1,25 @@
 import { useMemo } from "react";
 import { lotActions, monthLabel, overduePlans, pairByLot } from "../core";
 import { TableCard, effectiveMeasure } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { buildCheckTable, planExecutionGroups, todoCards } from "./executionModel";
 
 /** The execution check: what became of the comparison month's plans by the current month. */
 export function CheckTab() {
-  const store = useStore();
+  const store = useStoreFields(
+    "measure",
+    "curMonth",
+    "cmpMonth",
+    "unit",
+    "decimals",
+    "openDetail",
+    "curRows",
+    "cmpRows",
+    "statusAtCmp",
+    "settings",
+    "lots",
+    "curSnap",
+  );
   const { curRows, cmpRows, statusAtCmp, settings, lots, curSnap } = store;
   const measure = effectiveMeasure(store.measure, curSnap);
   const cur = monthLabel(store.curMonth);

@@ -2,7 +2,7 @@ import { useMemo, type Dispatch, type SetStateAction } from "react";
 import { NONE_ID, monthLabel } from "../core";
 import { formatNumber } from "../spreadsheet";
 import { GroupFilter, TableCard, effectiveMeasure, measureLabel } from "../tables";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { PlanBars, PlanLegend } from "./PlanBars";
 import {
   INITIAL_PLAN_FILTERS,
@@ -23,7 +23,21 @@ export interface OverviewTabProps {
 
 /** The overview tab: plan shares of the month's long-term stock, plans per item, and stock per reason. */
 export function OverviewTab({ filters: f, setFilters: setF }: OverviewTabProps) {
-  const store = useStore();
+  const store = useStoreFields(
+    "measure",
+    "curSnap",
+    "decimals",
+    "curMonth",
+    "cmpMonth",
+    "curRows",
+    "cmpRows",
+    "statusAtCmp",
+    "settings",
+    "lots",
+    "unit",
+    "openDetail",
+    "setPage",
+  );
   const measure = effectiveMeasure(store.measure, store.curSnap);
   const decimals = measure === "count" ? 0 : store.decimals;
   const cur = monthLabel(store.curMonth);

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { EmptyState, SheetTabs } from "../tables";
-import { useStore } from "../store";
+import { useStore, useStoreFields } from "../store";
 import { BulkTab } from "./BulkTab";
 import { CheckTab } from "./CheckTab";
 import { OverviewTab } from "./OverviewTab";
@@ -10,8 +10,8 @@ const NO_CMP_TOOLTIP = "비교월을 선택하면 볼 수 있습니다";
 
 /** The plan page ("처리 계획"): overview, execution check and bulk input. */
 export function PlanPage() {
-  const store = useStore();
-  const tab = store.tabs.plan ?? "now";
+  const store = useStoreFields("cmpRows", "setTab");
+  const tab = useStore((s) => s.tabs.plan) ?? "now";
   const hasCmp = store.cmpRows !== null;
   // The bulk tab mounts on its first showing and then stays, so a pasted table survives tab switches.
   const [bulkShown, setBulkShown] = useState(false);

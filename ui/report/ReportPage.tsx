@@ -8,7 +8,7 @@ import {
   type ReportSettings,
 } from "../core";
 import { EmptyState, SegmentedControl, writeClipboardTable } from "../tables";
-import { useStore, type AppStore } from "../store";
+import { useStore, useStoreFields } from "../store";
 import type { ExportTable } from "../spreadsheet";
 import { CommentField } from "./CommentField";
 import type { ReportImageModel } from "./imageLayout";
@@ -72,13 +72,34 @@ function CountSelect(props: {
 
 /** The report page ("보고 자료"): the two fixed tables of the monthly management report. */
 export function ReportPage() {
-  const store = useStore();
-  if (store.curMonth === null || store.curSnap === null)
+  const curMonth = useStore((s) => s.curMonth);
+  const hasMonth = useStore((s) => s.curSnap !== null);
+  if (curMonth === null || !hasMonth)
     return <EmptyState message="보고할 월 데이터가 없습니다. [데이터 관리]에서 재고 파일을 올려 주세요." />;
-  return <ReportContent store={store} curMonth={store.curMonth} />;
+  return <ReportContent curMonth={curMonth} />;
 }
 
-function ReportContent({ store, curMonth }: { store: AppStore; curMonth: string }) {
+function ReportContent({ curMonth }: { curMonth: string }) {
+  const store = useStoreFields(
+    "curMonth",
+    "curSnap",
+    "curRows",
+    "cmpRows",
+    "lots",
+    "reportNotes",
+    "saveSettings",
+    "bridge",
+    "openDetail",
+    "unit",
+    "setReportNote",
+    "go",
+    "setPage",
+    "settings",
+    "cmpMonth",
+    "qtyScale",
+    "statusAtCmp",
+    "toast",
+  );
   const { settings, cmpMonth, qtyScale, statusAtCmp, toast } = store;
   const report = settings.report;
   const { unit, decimals } = report;

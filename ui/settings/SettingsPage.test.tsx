@@ -7,7 +7,7 @@ import { UpdateProvider } from "../update";
 import { SettingsPage } from "./SettingsPage";
 
 function Toasts() {
-  const store = useStore();
+  const store = useStore((s) => s);
   if (!store.ready) return null;
   return (
     <>

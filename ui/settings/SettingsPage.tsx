@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import { errorMessage } from "../storage";
-import { useStore } from "../store";
+import { useStoreFields } from "../store";
 import { UpdateSettingsCard } from "../update";
 import {
   bucketCheck,
@@ -19,7 +19,7 @@ import { BucketCard, ReasonCard, StatusCard, type DraftCardProps } from "./Setti
 
 /** The settings page: a working copy of the vocabulary, saved as one, and the settings that apply at once. */
 export function SettingsPage() {
-  const store = useStore();
+  const store = useStoreFields("settings", "lots", "toast", "saveSettings");
   const [draft, setDraft] = useState<SettingsDraft>(() => draftFrom(store.settings));
   const change = (patch: Partial<SettingsDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const counts = useMemo(() => lotCounts(store.lots.meta), [store.lots]);
@@ -140,7 +140,7 @@ function RatioCard({ draft, change }: DraftCardProps) {
 }
 
 function NumberCard({ draft, change }: DraftCardProps) {
-  const store = useStore();
+  const store = useStoreFields("setUnit", "unit");
   const setUnit = (unit: "kg" | "t") => {
     store.setUnit(unit).catch(() => undefined); // the store has shown the failure
   };
@@ -185,7 +185,7 @@ function NumberCard({ draft, change }: DraftCardProps) {
 }
 
 function DataCard() {
-  const store = useStore();
+  const store = useStoreFields("bridge", "toast");
   const [dataDir, setDataDir] = useState("...");
   useEffect(() => {
     let live = true;

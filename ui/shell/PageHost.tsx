@@ -1,4 +1,4 @@
-import { Activity, Component, createRef, useState, type ComponentType, type ReactNode } from "react";
+import { Activity, Component, createRef, memo, useState, type ComponentType, type ReactNode } from "react";
 import type { PageId } from "../store";
 import { DATA_PAGES, pageInfo } from "./pages";
 
@@ -15,10 +15,14 @@ export function PlaceholderPage({ page }: { page: PageId }) {
   );
 }
 
-function PageSlot({ page, pages }: { page: PageId; pages: PageComponents }) {
+/**
+ * Memoised, so that a page change renders no page again but the one entered: a hidden page would otherwise
+ * render in the background on every step, for nothing shown.
+ */
+const PageSlot = memo(function PageSlot({ page, pages }: { page: PageId; pages: PageComponents }) {
   const Page = pages[page];
   return Page === undefined ? <PlaceholderPage page={page} /> : <Page />;
-}
+});
 
 interface ScrollAreaProps {
   current: PageId;
@@ -56,6 +60,7 @@ class ScrollArea extends Component<ScrollAreaProps> {
 /**
  * The content area. The six data pages stay mounted once visited, so their filters and expanded rows
  * survive; the data and settings pages are rendered only while shown. Each page keeps its own scroll offset.
+ * A hidden page's store subscriptions end with its effects, so it follows no change until it is shown again.
  */
 export function PageHost({ current, pages }: { current: PageId; pages: PageComponents }) {
   const [visited, setVisited] = useState<ReadonlySet<PageId>>(() => new Set([current]));

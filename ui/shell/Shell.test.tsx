@@ -4,7 +4,7 @@ import { useState } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot, type HostBridge } from "../storage";
-import { memoryHistory, StoreProvider, useStore } from "../store";
+import { memoryHistory, StoreProvider, useStoreActions } from "../store";
 import { Shell } from "./Shell";
 import { undecidedLotCount } from "./pages";
 import { monthSnapshot } from "../core/fixtures";
@@ -28,7 +28,7 @@ function Counter() {
 }
 
 function GoStatus() {
-  const { setPage } = useStore();
+  const { setPage } = useStoreActions();
   return (
     <button type="button" onClick={() => setPage("status")}>
       현황으로

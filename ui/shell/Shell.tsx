@@ -1,5 +1,5 @@
 import { useEffect, type ReactNode } from "react";
-import { useStore } from "../store";
+import { useStore, useStoreActions, useStoreFields } from "../store";
 import { PageHost, type PageComponents } from "./PageHost";
 import { Sidebar } from "./Sidebar";
 import { Toasts } from "./Toasts";
@@ -48,18 +48,20 @@ function useHistoryInput(navBack: () => void, navForward: () => void) {
 }
 
 export function Shell({ pages = {}, banner, overlays, version }: ShellProps) {
-  const store = useStore();
-  useHistoryInput(store.navBack, store.navForward);
-  if (!store.ready) return <div className="splash">데이터를 불러오는 중…</div>;
-  if (store.loadError !== null) {
+  const { navBack, navForward } = useStoreActions();
+  const { ready, loadError, page } = useStoreFields("ready", "loadError", "page");
+  const monthCount = useStore((s) => s.index.length);
+  useHistoryInput(navBack, navForward);
+  if (!ready) return <div className="splash">데이터를 불러오는 중…</div>;
+  if (loadError !== null) {
     return (
       <div className="load-error" role="alert">
         <h1>데이터를 불러오지 못했습니다</h1>
-        <p>{store.loadError}</p>
+        <p>{loadError}</p>
       </div>
     );
   }
-  const current = effectivePage(store.page, store.index.length);
+  const current = effectivePage(page, monthCount);
   return (
     <div className="app">
       <Sidebar current={current} version={version} />

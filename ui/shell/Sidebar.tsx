@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import type { EvaluatedRow } from "../core";
 import { formatNumber } from "../spreadsheet";
-import { useStore } from "../store";
+import { useStore, useStoreActions } from "../store";
 import type { PageId } from "../store";
 import { APP_VERSION } from "../version";
 import { inspectionCount, PAGES, undecidedLotCount } from "./pages";
@@ -10,7 +10,7 @@ export { APP_VERSION };
 
 /** The running program's version as the host reports it; the built-in one until it answers. */
 function useAppVersion(fixed: string | undefined): string {
-  const { bridge } = useStore();
+  const { bridge } = useStoreActions();
   const [reported, setReported] = useState<string | null>(null);
   useEffect(() => {
     if (fixed !== undefined) return;
@@ -37,11 +37,14 @@ function planBadgeOf(rows: readonly EvaluatedRow[]): number {
 }
 
 export function Sidebar({ current, version }: { current: PageId; version?: string }) {
-  const { index, setPage, curRows, checks, curSnap, bridge } = useStore();
+  const noData = useStore((s) => s.index.length === 0);
+  const curRows = useStore((s) => s.curRows);
+  const checks = useStore((s) => s.checks);
+  const curSnap = useStore((s) => s.curSnap);
+  const { setPage, bridge } = useStoreActions();
   const shownVersion = useAppVersion(version);
   const planBadge = planBadgeOf(curRows);
   const dataBadge = useMemo(() => inspectionCount(checks, curSnap), [checks, curSnap]);
-  const noData = index.length === 0;
   const badges: Partial<Record<PageId, { n: number; tone: string }>> = {
     plan: { n: planBadge, tone: "amber" },
     data: { n: dataBadge, tone: "red" },

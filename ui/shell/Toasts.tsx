@@ -1,7 +1,7 @@
 import { useStore } from "../store";
 
 export function Toasts() {
-  const { toasts } = useStore();
+  const toasts = useStore((s) => s.toasts);
   if (toasts.length === 0) return null;
   return (
     <div className="toasts" role="status" aria-live="polite">

@@ -1,15 +1,23 @@
 import { monthLabel } from "../core";
 import { formatNumber } from "../spreadsheet";
 import { MeasureSelector, SegmentedControl } from "../tables";
-import { useStore } from "../store";
+import { useStoreActions, useStoreFields } from "../store";
 import type { PageId, Unit } from "../store";
 import { pageInfo } from "./pages";
 
 const MEASURE_PAGES: readonly PageId[] = ["dashboard", "status", "change", "plan"];
 
 export function TopBar({ current }: { current: PageId }) {
-  const store = useStore();
-  const { index, curMonth, cmpMonth, curSnap, unit } = store;
+  const { index, curMonth, cmpMonth, curSnap, unit, canBack, canForward } = useStoreFields(
+    "index",
+    "curMonth",
+    "cmpMonth",
+    "curSnap",
+    "unit",
+    "canBack",
+    "canForward",
+  );
+  const store = useStoreActions();
   const curMeta = index.find((m) => m.month === curMonth);
   const hasMonths = index.length > 0;
   return (
@@ -20,7 +28,7 @@ export function TopBar({ current }: { current: PageId }) {
           className="icon-button"
           title="뒤로 (마우스 뒤로 버튼 · Alt+←)"
           aria-label="뒤로"
-          disabled={!store.canBack}
+          disabled={!canBack}
           onClick={store.navBack}
         >
           ‹
@@ -30,7 +38,7 @@ export function TopBar({ current }: { current: PageId }) {
           className="icon-button"
           title="앞으로 (마우스 앞으로 버튼 · Alt+→)"
           aria-label="앞으로"
-          disabled={!store.canForward}
+          disabled={!canForward}
           onClick={store.navForward}
         >
           ›

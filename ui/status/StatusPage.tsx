@@ -12,7 +12,7 @@ import {
   effectiveMeasure,
   viewSubtitle,
 } from "../tables";
-import { useStore } from "../store";
+import { useStore, useStoreFields } from "../store";
 import { AgeCell } from "./AgeCell";
 import { isAgeColumn } from "../dashboard";
 import {
@@ -27,10 +27,25 @@ import {
 
 /** The status page ("재고 현황"): stock by age bucket per warehouse, item group or item. */
 export function StatusPage() {
-  const store = useStore();
+  const store = useStoreFields(
+    "measure",
+    "curSnap",
+    "settings",
+    "curRows",
+    "cmpRows",
+    "mode",
+    "curMonth",
+    "cmpMonth",
+    "unit",
+    "setTab",
+    "hasGroups",
+    "go",
+    "decimals",
+    "openDetail",
+  );
   const [f, setF] = useState<StatusFilters>(INITIAL_STATUS_FILTERS);
   const patch = (p: Partial<StatusFilters>) => setF((old) => ({ ...old, ...p }));
-  const tab = (store.tabs.status as StatusView) ?? "wh";
+  const tab = (useStore((s) => s.tabs.status) as StatusView) ?? "wh";
   const measure = effectiveMeasure(store.measure, store.curSnap);
   const sortedBuckets = useMemo(() => sortBuckets(store.settings.buckets), [store.settings.buckets]);
 

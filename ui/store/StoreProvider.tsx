@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { getHostBridge, type HostBridge } from "../storage";
 import { AppStoreCore } from "./appStore";
 import { StoreContext } from "./context";
@@ -12,7 +12,10 @@ export interface StoreProviderProps {
   children: ReactNode;
 }
 
-/** Creates the application store once, starts the load and provides the store to the whole interface. */
+/**
+ * Creates the application store once, starts the load and provides the store to the whole interface. The
+ * provider itself never renders again: each reader subscribes to what it reads.
+ */
 export function StoreProvider({ bridge, history, children }: StoreProviderProps) {
   const [core] = useState(
     () => new AppStoreCore({ bridge: bridge ?? getHostBridge(), history: history ?? browserHistory() }),
@@ -22,6 +25,5 @@ export function StoreProvider({ bridge, history, children }: StoreProviderProps)
     void core.load();
     return detach;
   }, [core]);
-  const store = useSyncExternalStore(core.subscribe, core.getSnapshot, core.getSnapshot);
-  return <StoreContext.Provider value={store}>{children}</StoreContext.Provider>;
+  return <StoreContext.Provider value={core}>{children}</StoreContext.Provider>;
 }

@@ -35,6 +35,7 @@ import type {
   PageId,
   PlanAssignment,
   RowValues,
+  StoreActions,
   StoreOperations,
   StoreState,
   Unit,
@@ -127,9 +128,13 @@ export class AppStoreCore implements StoreOperations {
   private loadStarted = false;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
 
+  /** Bound once, so readers of the operations need not follow the state. */
+  readonly actions: StoreActions;
+
   constructor(options: AppStoreOptions) {
     this.bridge = options.bridge;
     this.history = options.history ?? memoryHistory();
+    this.actions = { ...this.operations, bridge: this.bridge };
   }
 
   // ---------------------------------------------------------------------------------------------
@@ -147,7 +152,7 @@ export class AppStoreCore implements StoreOperations {
   /** The store object the interface reads; a new object only after a change. */
   getSnapshot = (): AppStore => {
     if (this.view === null) {
-      this.view = { ...this.state, ...this.derive(this.state), ...this.operations, bridge: this.bridge };
+      this.view = { ...this.state, ...this.derive(this.state), ...this.actions };
     }
     return this.view;
   };
@@ -157,7 +162,7 @@ export class AppStoreCore implements StoreOperations {
     setCmpMonth: (m) => this.setCmpMonth(m),
     saveSettings: (s) => this.saveSettings(s),
     setUnit: (u) => this.setUnit(u),
-    saveSnapshot: (s) => this.saveSnapshot(s),
+    saveSnapshot: (s, a) => this.saveSnapshot(s, a),
     deleteSnapshot: (m) => this.deleteSnapshot(m),
     moveSnapshot: (f, t, d) => this.moveSnapshot(f, t, d),
     addRow: (m, r) => this.addRow(m, r),
@@ -304,14 +309,19 @@ export class AppStoreCore implements StoreOperations {
     } while (seen !== this.tail);
   }
 
-  /** Writes a file whose failure the store itself reports, as the Lot store does. */
-  private async reportedWrite(write: () => Promise<void>): Promise<void> {
-    try {
-      await write();
-    } catch (error) {
-      this.toast(`저장 실패: ${errorMessage(error)}`, "error");
-      throw error;
-    }
+  /**
+   * Queues a write whose failure the store reports itself, once, as "{action} 실패: {message}", so no page
+   * need know which writes do; the caller still gets the rejection for what it does next.
+   */
+  private reportedWrite<T>(write: () => Promise<T>, action = "저장"): Promise<T> {
+    return this.enqueue(async () => {
+      try {
+        return await write();
+      } catch (error) {
+        this.toast(`${action} 실패: ${errorMessage(error)}`, "error");
+        throw error;
+      }
+    });
   }
 
   // ---------------------------------------------------------------------------------------------
@@ -328,15 +338,15 @@ export class AppStoreCore implements StoreOperations {
   saveSettings(settings: Settings): Promise<void> {
     this.update({ settings });
     // The write takes the settings of the moment it runs, so a quick second change is never overwritten.
-    return this.enqueue(() => this.reportedWrite(() => writeSettings(this.bridge, this.state.settings)));
+    return this.reportedWrite(() => writeSettings(this.bridge, this.state.settings));
   }
 
   setUnit(unit: Unit): Promise<void> {
     return this.saveSettings({ ...this.state.settings, displayUnit: unit });
   }
 
-  saveSnapshot(snapshot: StockSnapshot): Promise<void> {
-    return this.enqueue(async () => {
+  saveSnapshot(snapshot: StockSnapshot, action?: string): Promise<void> {
+    return this.reportedWrite(async () => {
       const stored: StockSnapshot = { ...snapshot, rows: assignUids(snapshot.rows) };
       const index = await writeMonth(this.bridge, stored, this.state.index);
       this.update({
@@ -345,22 +355,22 @@ export class AppStoreCore implements StoreOperations {
         curMonth: stored.month,
         cmpMonth: defaultCmpMonth(index, stored.month),
       });
-    });
+    }, action);
   }
 
   deleteSnapshot(month: string): Promise<void> {
-    return this.enqueue(async () => {
+    return this.reportedWrite(async () => {
       if (this.state.rawSnapshots[month] === undefined) throw missingMonth(month);
       const index = await deleteMonthFile(this.bridge, month, this.state.index);
       const rawSnapshots = { ...this.state.rawSnapshots };
       delete rawSnapshots[month];
       const curMonth = this.state.curMonth === month ? (index[0]?.month ?? null) : this.state.curMonth;
       this.update({ index, rawSnapshots, curMonth, cmpMonth: defaultCmpMonth(index, curMonth) });
-    });
+    }, "삭제");
   }
 
   moveSnapshot(from: string, to: string, baseDate: string): Promise<void> {
-    return this.enqueue(async () => {
+    return this.reportedWrite(async () => {
       const source = this.state.rawSnapshots[from];
       if (source === undefined) throw missingMonth(from);
       const moved: StockSnapshot = { ...source, month: to, baseDate };
@@ -377,18 +387,22 @@ export class AppStoreCore implements StoreOperations {
       const rawSnapshots = { ...this.state.rawSnapshots };
       delete rawSnapshots[from];
       this.update({ index, rawSnapshots, cmpMonth: defaultCmpMonth(index, this.state.curMonth) });
-    });
+    }, "변경");
   }
 
-  private overlay(month: string, change: (snapshot: StockSnapshot) => StockSnapshot): Promise<void> {
-    return this.enqueue(async () => {
+  private overlay(
+    month: string,
+    change: (snapshot: StockSnapshot) => StockSnapshot,
+    action?: string,
+  ): Promise<void> {
+    return this.reportedWrite(async () => {
       const current = this.state.rawSnapshots[month];
       if (current === undefined) throw missingMonth(month);
       const next = change(current);
       if (next === current) return;
       const index = await writeMonth(this.bridge, next, this.state.index);
       this.update({ index, rawSnapshots: { ...this.state.rawSnapshots, [month]: next } });
-    });
+    }, action);
   }
 
   addRow(month: string, row: RowValues): Promise<void> {
@@ -400,29 +414,30 @@ export class AppStoreCore implements StoreOperations {
   }
 
   deleteRows(month: string, uids: readonly string[]): Promise<void> {
-    return this.overlay(month, (s) => deleteRowsEdit(s, uids));
+    return this.overlay(month, (s) => deleteRowsEdit(s, uids), "삭제");
   }
 
   restoreRow(month: string, uid: string): Promise<void> {
-    return this.overlay(month, (s) => restoreRowChecked(s, uid, this.state.settings.decimals));
+    return this.overlay(month, (s) => restoreRowChecked(s, uid, this.state.settings.decimals), "복원");
   }
 
   // ---------------------------------------------------------------------------------------------
   // Lot records
 
-  /** Sets the Lot store in memory, then writes it; a failure is shown and passed on, memory keeps the change. */
-  private async writeLots(next: LotStore): Promise<void> {
-    this.update({ lots: next });
-    await this.reportedWrite(() => saveLots(this.bridge, next));
-  }
-
-  private lotTask<T = void>(change: (lots: LotStore) => { lots: LotStore; result: T; always?: boolean }) {
-    return this.enqueue(async () => {
+  /** Sets the Lot store in memory, then writes it; on a failure memory keeps the change. */
+  private lotTask<T = void>(
+    change: (lots: LotStore) => { lots: LotStore; result: T; always?: boolean },
+    action?: string,
+  ) {
+    return this.reportedWrite(async () => {
       const current = this.state.lots;
       const { lots, result, always } = change(current);
-      if (lots !== current || always) await this.writeLots(lots);
+      if (lots !== current || always) {
+        this.update({ lots });
+        await saveLots(this.bridge, lots);
+      }
       return result;
-    });
+    }, action);
   }
 
   setStatus(rows: readonly LotRow[], status: string | null): Promise<void> {
@@ -443,11 +458,14 @@ export class AppStoreCore implements StoreOperations {
     return this.lotTask((lots) => {
       const applied = applyBulkLines(lots, lines, this.state.settings, this.state.curMonth);
       return { lots: applied.lots, result: applied.batchId };
-    });
+    }, "적용");
   }
 
   undoBulk(batchId: string): Promise<void> {
-    return this.lotTask((lots) => ({ lots: undoBulkBatch(lots, batchId), result: undefined, always: true }));
+    return this.lotTask(
+      (lots) => ({ lots: undoBulkBatch(lots, batchId), result: undefined, always: true }),
+      "되돌리기",
+    );
   }
 
   addMemo(rows: readonly LotRow[], text: string): Promise<void> {
@@ -487,23 +505,23 @@ export class AppStoreCore implements StoreOperations {
   saveItemGroups(store: ItemGroupStore | ((current: ItemGroupStore) => ItemGroupStore)): Promise<void> {
     const next = typeof store === "function" ? store(this.state.itemGroups) : store;
     this.update({ itemGroups: next });
-    return this.enqueue(() => writeItemGroups(this.bridge, this.state.itemGroups));
+    return this.reportedWrite(() => writeItemGroups(this.bridge, this.state.itemGroups));
   }
 
   setReportNote(month: string, key: string, text: string): Promise<void> {
-    return this.enqueue(async () => {
+    return this.reportedWrite(async () => {
       const current = this.state.reportNotes;
       const forMonth = { ...(current.notes[month] ?? {}) };
       if (text.trim() === "") delete forMonth[key];
       else forMonth[key] = text;
       const next: ReportNotes = { v: 1, notes: { ...current.notes, [month]: forMonth } };
       this.update({ reportNotes: next });
-      await this.reportedWrite(() => saveReportNotes(this.bridge, next));
+      await saveReportNotes(this.bridge, next);
     });
   }
 
   restore(data: RestoreData): Promise<void> {
-    return this.enqueue(async () => {
+    return this.reportedWrite(async () => {
       try {
         const index = await restoreAll(this.bridge, data, this.state.index);
         const rawSnapshots: Record<string, StockSnapshot> = {};
@@ -518,7 +536,7 @@ export class AppStoreCore implements StoreOperations {
         }
         throw error;
       }
-    });
+    }, "복원");
   }
 
   private applyLoaded(data: LoadedData): void {

@@ -10,6 +10,7 @@ export type {
   PageId,
   PlanAssignment,
   RowValues,
+  StoreActions,
   StoreOperations,
   StoreState,
   TabbedPage,
@@ -17,7 +18,7 @@ export type {
   ToastKind,
   Unit,
 } from "./types";
-export { StoreContext, useStore } from "./context";
+export { StoreContext, useStore, useStoreActions, useStoreFields } from "./context";
 export { StoreProvider, type StoreProviderProps } from "./StoreProvider";
 export { browserHistory, memoryHistory, type WebHistory } from "./navHistory";
 export { deleteRowsEdit, duplicateRowMessage } from "./rowOps";

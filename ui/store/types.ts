@@ -155,7 +155,8 @@ export interface StoreOperations {
   setCmpMonth(month: string | null): void;
   saveSettings(settings: Settings): Promise<void>;
   setUnit(unit: Unit): Promise<void>;
-  saveSnapshot(snapshot: StockSnapshot): Promise<void>;
+  /** `action` names a failure in its toast when the save is part of something else ("{action} 실패: …"). */
+  saveSnapshot(snapshot: StockSnapshot, action?: string): Promise<void>;
   deleteSnapshot(month: string): Promise<void>;
   moveSnapshot(from: string, to: string, baseDate: string): Promise<void>;
   addRow(month: string, row: RowValues): Promise<void>;
@@ -189,10 +190,8 @@ export interface StoreOperations {
   whenIdle(): Promise<void>;
 }
 
-/** The store object every page reads through `useStore`. */
-export type AppStore = StoreState &
-  DerivedValues &
-  StoreOperations & {
-    /** The page's one host bridge; pages use it for host-only features (save dialog, links). */
-    bridge: HostBridge;
-  };
+/** What the store does, and the page's one host bridge (for host-only features: save dialog, links). */
+export type StoreActions = StoreOperations & { bridge: HostBridge };
+
+/** The store object the pages' selectors read. */
+export type AppStore = StoreState & DerivedValues & StoreActions;

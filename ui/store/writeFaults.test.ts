@@ -1,5 +1,5 @@
 // Every storage call of an operation fails in turn: afterwards memory must equal what a fresh start reads
-// from the files, and the user sees one "저장 실패" message for the one failure.
+// from the files, and the user sees one failure message, from the store, for the one failure.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setClock, type StockSnapshot } from "../core";
 import {
@@ -95,6 +95,14 @@ const OPERATIONS: [string, (store: AppStoreCore) => Promise<unknown>][] = [
       ),
   ],
   ["a restore", (s) => s.restore(restoreData(s))],
+  ["deleting a month", (s) => s.deleteSnapshot("2025-01")],
+  ["saving settings", (s) => s.saveSettings({ ...s.getSnapshot().settings, decimals: 4 })],
+  [
+    "saving item groups",
+    (s) =>
+      s.saveItemGroups({ v: 1, items: { "원료 a": { name: "원료 A", g1: "수지", g2: "", updatedAt: "" } } }),
+  ],
+  ["a report comment", (s) => s.setReportNote("2025-02", "review", "검토 완료")],
 ];
 
 beforeEach(() => {
@@ -123,11 +131,20 @@ describe("a storage call that fails in the middle of an operation", () => {
       const lotsBefore = store.getSnapshot().lots;
       refuseCall(bridge, k);
       await expect(run(store), where).rejects.toBeDefined();
+      const failures = store.getSnapshot().toasts.filter((t) => t.kind === "error");
+      expect(
+        failures.map((t) => t.text),
+        where,
+      ).toEqual([expect.stringContaining("No space left on device")]);
       await vi.runAllTimersAsync();
       const fresh = await started(bridge);
       expectAgreement(store.getSnapshot(), fresh.getSnapshot(), lotsBefore, where);
-      const failures = store.getSnapshot().toasts.filter((t) => t.text.includes("저장 실패"));
-      expect(failures.length, where).toBeLessThanOrEqual(1);
     }
   });
+});
+
+it("a write refused before it touches a file is reported once too", async () => {
+  const store = await started(await seeded());
+  await expect(store.undoBulk("gone")).rejects.toThrow("되돌릴 기록이 없습니다.");
+  expect(store.getSnapshot().toasts.map((t) => t.text)).toEqual(["되돌리기 실패: 되돌릴 기록이 없습니다."]);
 });

@@ -155,7 +155,7 @@ describe("TableCard", () => {
     });
     function Host() {
       return (
-        <StoreContext.Provider value={core.getSnapshot()}>
+        <StoreContext.Provider value={core}>
           <TableCard title="목록" table={bigTable(1500)} decimals={2} rowLimit={20} />
         </StoreContext.Provider>
       );

@@ -58,7 +58,7 @@ function mount() {
     },
   });
   const view = render(
-    <StoreContext.Provider value={core.getSnapshot()}>
+    <StoreContext.Provider value={core}>
       <TableCard title="목록" table={table} decimals={0} rowLimit={2000} />
     </StoreContext.Provider>,
   );

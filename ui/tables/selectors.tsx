@@ -1,12 +1,13 @@
 import { useMemo } from "react";
 import type { Measure } from "../core";
 import { effectiveMeasure, groupFilterOptions, statusFilterOptions } from "./measures";
-import { useStore } from "../store";
+import { useStore, useStoreActions, useStoreFields } from "../store";
 import type { CompareMode } from "../store";
 import { MultiSelectFilter, SegmentedControl, type SegmentOption } from "./controls";
 
 export function MeasureSelector() {
-  const { measure, setMeasure, curSnap } = useStore();
+  const { measure, curSnap } = useStoreFields("measure", "curSnap");
+  const { setMeasure } = useStoreActions();
   const options: SegmentOption<Measure>[] = [
     { value: "qty", label: "수량" },
     { value: "count", label: "Lot 수" },
@@ -23,8 +24,9 @@ export interface ViewModeOptionsProps {
 }
 
 export function ViewModeOptions({ longTerm }: ViewModeOptionsProps) {
-  const { mode, setMode, cmpRows } = useStore();
-  const hasCmp = cmpRows !== null;
+  const mode = useStore((s) => s.mode);
+  const hasCmp = useStore((s) => s.cmpRows !== null);
+  const { setMode } = useStoreActions();
   const options: SegmentOption<CompareMode>[] = [
     { value: "cur", label: "당월" },
     { value: "full", label: "전월·당월·증감", disabled: !hasCmp },
@@ -55,14 +57,14 @@ export interface ListFilterProps {
 
 /** The plan-status filter; pages keep its selection and test rows with `passesStatusFilter`. */
 export function StatusFilter({ value, onChange, label = "처리 계획" }: ListFilterProps) {
-  const { settings } = useStore();
-  const options = useMemo(() => statusFilterOptions(settings.statuses), [settings.statuses]);
+  const statuses = useStore((s) => s.settings.statuses);
+  const options = useMemo(() => statusFilterOptions(statuses), [statuses]);
   return <MultiSelectFilter label={label} options={options} value={value} onChange={onChange} />;
 }
 
 /** The item-group-1 filter, shown only when item groups exist; rows pass by `passesGroupFilter`. */
 export function GroupFilter({ value, onChange, label = "품목군" }: ListFilterProps) {
-  const { hasGroups, curRows, cmpRows } = useStore();
+  const { hasGroups, curRows, cmpRows } = useStoreFields("hasGroups", "curRows", "cmpRows");
   const options = useMemo(() => groupFilterOptions(curRows, cmpRows), [curRows, cmpRows]);
   if (!hasGroups) return null;
   return <MultiSelectFilter label={label} options={options} value={value} onChange={onChange} />;

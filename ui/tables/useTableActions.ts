@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { copyTableAction, exportWorkbookAction, type ExportActionContext } from "./actions";
 import { type ExportTable } from "./exportTypes";
-import { useStore } from "../store";
+import { useStore, useStoreActions } from "../store";
 
 export interface TableActions {
   copy(table: ExportTable): Promise<void>;
@@ -10,7 +10,8 @@ export interface TableActions {
 
 /** The copy and workbook actions bound to the store's display decimals, toast and save dialog. */
 export function useTableActions(): TableActions {
-  const { decimals, toast, bridge } = useStore();
+  const decimals = useStore((s) => s.decimals);
+  const { toast, bridge } = useStoreActions();
   return useMemo(() => {
     const ctx: ExportActionContext = {
       decimals,

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { Modal } from "../tables";
-import { useStore } from "../store";
+import { useStore, useStoreActions } from "../store";
 import type { UpdateInfo } from "../storage";
 import { progressPercent, progressText } from "./format";
 import { beforeInstallFor } from "./preUpdateBackup";
@@ -22,24 +22,25 @@ export function UpdateDialog() {
 function OpenDialog({ info }: { info: UpdateInfo }) {
   const flow = useUpdateFlow();
   const state = useUpdateState();
-  const store = useStore();
+  const actions = useStoreActions();
+  const settings = useStore((s) => s.settings);
   // The automatic backup holds the settings as they were when the dialog was shown.
-  const [shownSettings] = useState(store.settings);
+  const [shownSettings] = useState(settings);
   const busy = isBusy(state);
   const rollback = state.mode === "rollback";
-  const downloadPage = useDownloadPage(store.settings.updateUrl);
+  const downloadPage = useDownloadPage(settings.updateUrl);
 
   const close = () => {
     if (!busy) flow.closeUpdateDialog();
   };
   const install = () => {
-    void flow.runInstall(beforeInstallFor(store, state.mode, info, shownSettings));
+    void flow.runInstall(beforeInstallFor({ ...actions, settings }, state.mode, info, shownSettings));
   };
   const skip = () => {
     flow.dismissOffer();
-    store.saveSettings({ ...store.settings, skipVersion: info.version }).then(
+    actions.saveSettings({ ...settings, skipVersion: info.version }).then(
       () =>
-        store.toast(
+        actions.toast(
           `v${info.version} 안내를 건너뜁니다. 설정 › 프로그램 업데이트에서 언제든 설치할 수 있습니다.`,
           "info",
         ),
@@ -127,7 +128,7 @@ function OpenDialog({ info }: { info: UpdateInfo }) {
           </div>
         )}
         {state.phase === "error" && state.error !== null && (
-          <UpdateErrorNotice error={state.error} userUrl={store.settings.updateUrl} />
+          <UpdateErrorNotice error={state.error} userUrl={settings.updateUrl} />
         )}
       </div>
     </Modal>

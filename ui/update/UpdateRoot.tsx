@@ -6,7 +6,7 @@ import { UpdateDialog } from "./UpdateDialog";
 /** Mounted once at the root once the data are loaded: the start check and the update dialog. */
 export function UpdateRoot() {
   const flow = useUpdateFlow();
-  const { settings } = useStore();
+  const settings = useStore((s) => s.settings);
   const latest = useRef(settings);
   useEffect(() => {
     latest.current = settings;

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { errorMessage, downloadPageUrl, parseBackup } from "../storage";
+import { errorMessage, downloadPageUrl, parseBackup, type RestoreData } from "../storage";
 import { APP_VERSION } from "../shell";
-import { useStore } from "../store";
+import { useStore, useStoreActions } from "../store";
 import { koreanDateTime } from "./format";
 import { readAutoBackup, type AutoBackup } from "./preUpdateBackup";
 import { useUpdateFlow, useUpdateState } from "./UpdateContext";
@@ -12,10 +12,10 @@ const PROXY_EXAMPLE = "http://proxy.example.com:8080";
 
 /** The "프로그램 업데이트" card of the settings page. */
 export function UpdateSettingsCard() {
-  const store = useStore();
+  const store = useStoreActions();
   const flow = useUpdateFlow();
   const state = useUpdateState();
-  const { settings } = store;
+  const settings = useStore((s) => s.settings);
   const desktop = flow.bridge.kind === "desktop";
   const [backup, setBackup] = useState<AutoBackup | null>(null);
   const [version, setVersion] = useState(APP_VERSION);
@@ -48,7 +48,7 @@ export function UpdateSettingsCard() {
   const backupTime = backup === null ? "" : koreanDateTime(backup.exportedAt);
 
   const save = (next: Partial<typeof settings>, done?: string) => {
-    store.saveSettings({ ...store.settings, ...next }).then(
+    store.saveSettings({ ...settings, ...next }).then(
       () => done !== undefined && store.toast(done),
       () => undefined, // the store has shown the failure
     );
@@ -58,12 +58,17 @@ export function UpdateSettingsCard() {
     if (backup === null) return;
     const question = `업데이트 전 자동 백업(${backupTime})으로 모든 데이터를 되돌립니다.\n지금 데이터는 이 백업으로 바뀝니다. 계속할까요?`;
     if (!window.confirm(question)) return;
+    let data: RestoreData;
     try {
-      await store.restore(parseBackup(backup.text));
-      store.toast("자동 백업으로 복원했습니다.");
+      data = parseBackup(backup.text);
     } catch (error) {
       store.toast(`복원 실패: ${errorMessage(error)}`, "error");
+      return;
     }
+    await store.restore(data).then(
+      () => store.toast("자동 백업으로 복원했습니다."),
+      () => undefined, // the store has shown the failure
+    );
   };
 
   const openExternal = (url: string) => {

@@ -31,7 +31,7 @@ function Probe() {
   useEffect(() => {
     mounted.flow = current;
   }, [current]);
-  const store = useStore();
+  const store = useStore((s) => s);
   if (!store.ready) return null;
   return (
     <>

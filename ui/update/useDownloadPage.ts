@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { errorMessage, downloadPageUrl } from "../storage";
-import { useStore } from "../store";
+import { useStoreActions } from "../store";
 import { useUpdateFlow } from "./UpdateContext";
 
 /**
@@ -9,7 +9,7 @@ import { useUpdateFlow } from "./UpdateContext";
  */
 export function useDownloadPage(userUrl: string): { address: string; open: () => void } {
   const flow = useUpdateFlow();
-  const store = useStore();
+  const { toast } = useStoreActions();
   const [address, setAddress] = useState("");
   useEffect(() => {
     let live = true;
@@ -23,7 +23,7 @@ export function useDownloadPage(userUrl: string): { address: string; open: () =>
 
   const open = () => {
     flow.bridge.openExternal(downloadPageUrl(address)).catch((e: unknown) => {
-      store.toast(errorMessage(e), "error");
+      toast(errorMessage(e), "error");
     });
   };
   return { address, open };
