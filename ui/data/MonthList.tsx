@@ -1,7 +1,7 @@
 import { Fragment, useState } from "react";
 import { editCount, monthLabel, type SnapshotMeta } from "../core";
 import { errorMessage } from "../storage";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { Pill } from "../tables";
 import { useStore } from "../store";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
@@ -93,7 +93,9 @@ export function MonthList() {
                   <td>{meta.baseDate}</td>
                   <td>{meta.fileName}</td>
                   <td className="num">{formatNumber(meta.rowCount, 0)}</td>
-                  <td className="num">{formatNumber(meta.totalQty * store.qtyScale, store.decimals)}</td>
+                  <td className="num">
+                    {formatNumber(qtyInUnit(meta.totalQty, store.unit), store.decimals)}
+                  </td>
                   <td className="num">{edits > 0 ? `${edits}행` : "-"}</td>
                   <td>{storedAtText(meta.importedAt)}</td>
                   <td className="month-actions">

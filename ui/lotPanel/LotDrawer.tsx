@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import { bucketColor, bucketName, makeLotKey, monthLabel, overduePlans, sortBuckets } from "../core";
 import { errorMessage } from "../storage";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { Drawer, Pill, BLANK_ITEM_LABEL } from "../tables";
 import { useStore } from "../store";
 import { NoMovementFact } from "./NoMovementCell";
@@ -42,10 +42,10 @@ export function LotDrawer({ target, onClose }: Props) {
         store.snapshots,
         settings,
         store.lots.meta,
-        store.qtyScale,
+        store.unit,
         store.decimals,
       ),
-    [key, store.index, store.snapshots, settings, store.lots.meta, store.qtyScale, store.decimals],
+    [key, store.index, store.snapshots, settings, store.lots.meta, store.unit, store.decimals],
   );
   const [memo, setMemo] = useState("");
   const [date, setDate] = useState(record?.receivedOverride ?? "");
@@ -259,7 +259,7 @@ export function LotDrawer({ target, onClose }: Props) {
                   <td>{monthLabel(t.month)}</td>
                   <td>{t.months === null ? "-" : `${t.months}개월`}</td>
                   <td>{t.bucket === null ? "" : bucketName(sorted, t.bucket)}</td>
-                  <td className="num">{qty(t.qty * store.qtyScale)}</td>
+                  <td className="num">{qty(qtyInUnit(t.qty, store.unit))}</td>
                   <td>{t.warehouses}</td>
                 </tr>
               ),

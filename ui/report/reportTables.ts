@@ -1,6 +1,6 @@
 import type { Bucket, EvaluatedRow, HistoryEntry, PlanStatus } from "../core";
 
-/** Rows in kilograms; the page converts the store's display-unit rows first. */
+/** Rows in kilograms, as the store keeps them. */
 export type KgRow = Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "status" | "qty">;
 
 export interface PlanHistoryStart {
