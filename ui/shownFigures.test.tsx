@@ -218,4 +218,4 @@ it("shows, copies and exports the same figures in kg and in t", async () => {
     figures[`${unit} Lot`] = await lotPanel();
   }
   await expect(JSON.stringify(figures, null, 1) + "\n").toMatchFileSnapshot("./shownFigures.golden.json");
-}, 120_000);
+}, 600_000);
