@@ -23,7 +23,6 @@ import {
   longTermUsageTable,
   planHistoryStart,
   reviewLines,
-  rowsInKilograms,
   scrapItems,
   scrapLines,
   usageView,
@@ -96,14 +95,11 @@ const cur = prev.map((r, i) =>
 );
 const groupOf = (name: string) => ({ g1: `군${name.length % 5}${name.slice(-1)}`, g2: "" });
 const lots = {};
-// The store hands the rows over in the display unit; t is the costlier case (every quantity is converted).
-const scaled = (rows: StockRow[], baseDate: string) =>
-  evaluateRows({ rows, baseDate }, settings, lots, groupOf).map((r) => ({ ...r, qty: r.qty * 0.001 }));
-const curRows = scaled(cur, "2025-03-31");
-const cmpRows = scaled(prev, "2025-02-28");
-
-const kgCurRows = rowsInKilograms(curRows, 0.001);
-const kgCmpRows = rowsInKilograms(cmpRows, 0.001);
+// The store keeps the evaluated rows in kilograms, which the report reads as they are in either display unit.
+const evaluated = (rows: StockRow[], baseDate: string) =>
+  evaluateRows({ rows, baseDate }, settings, lots, groupOf);
+const kgCurRows = evaluated(cur, "2025-03-31");
+const kgCmpRows = evaluated(prev, "2025-02-28");
 
 function computeReport(kgCur: EvaluatedRow[], kgCmp: EvaluatedRow[]) {
   const asOf = planHistoryStart([], "2025-02").useAsOf;
@@ -117,16 +113,9 @@ function computeReport(kgCur: EvaluatedRow[], kgCmp: EvaluatedRow[]) {
   return [use, usage, review, consumptionLines(groups.slice(0, 5), "t", () => "")];
 }
 
-console.log(`report computations, two months of ${ROWS.toLocaleString("en-US")} lines (display unit t)`);
-// A unit, decimals or grouping choice keeps the page's kilogram rows; a new month or display unit remakes them.
+console.log(`report computations, two months of ${ROWS.toLocaleString("en-US")} lines`);
 const choice = timeNode(21, () => computeReport(kgCurRows, kgCmpRows));
 show("on a report choice: all tables and lines", choice.cpu, 50, ` cpu   wall ${ms(choice.wall)}`);
-const full = timeNode(21, () =>
-  computeReport(rowsInKilograms(curRows, 0.001), rowsInKilograms(cmpRows, 0.001)),
-);
-console.log(
-  `  ${"on a month change: kilogram rows, tables and lines".padEnd(52)} ${ms(full.cpu)} cpu   wall ${ms(full.wall)}`,
-);
 
 // ---------------------------------------------------------------------------------------------
 // Image in Chromium

@@ -159,6 +159,18 @@ async function bulkPlan(): Promise<void> {
   );
 }
 
+async function onePlan(): Promise<void> {
+  const { store } = await startedStore();
+  listDetail(detailInputs(store), EMPTY_FILTERS);
+  const lot = [store.getSnapshot().curRows[0]];
+  let n = 0;
+  const t = await time(21, async () => {
+    await store.setStatus(lot, n++ % 2 === 0 ? "use" : "review");
+    listDetail(detailInputs(store), EMPTY_FILTERS);
+  });
+  report("Lot 하나 처리 계획 변경 + 목록 다시 계산", t, 16);
+}
+
 async function bulkDelete(): Promise<void> {
   const { store, bridge } = await startedStore();
   const view = store.getSnapshot();
@@ -186,5 +198,6 @@ console.log(
     `시작 시 부하 평균 ${loadavg()[0].toFixed(1)} (CPU ${cpus().length}개)`,
 );
 await keystroke();
+await onePlan();
 await bulkPlan();
 await bulkDelete();

@@ -1,6 +1,6 @@
 import { Fragment, useState } from "react";
 import { editCount, monthLabel, type SnapshotMeta } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { Pill } from "../tables";
 import { useStoreFields } from "../store";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
@@ -23,7 +23,6 @@ export function MonthList() {
     "rawSnapshots",
     "curMonth",
     "cmpMonth",
-    "qtyScale",
     "decimals",
   );
   const [dialog, setDialog] = useState<OpenDialog>(null);
@@ -104,7 +103,9 @@ export function MonthList() {
                   <td>{meta.baseDate}</td>
                   <td>{meta.fileName}</td>
                   <td className="num">{formatNumber(meta.rowCount, 0)}</td>
-                  <td className="num">{formatNumber(meta.totalQty * store.qtyScale, store.decimals)}</td>
+                  <td className="num">
+                    {formatNumber(qtyInUnit(meta.totalQty, store.unit), store.decimals)}
+                  </td>
                   <td className="num">{edits > 0 ? `${edits}행` : "-"}</td>
                   <td>{storedAtText(meta.importedAt)}</td>
                   <td className="month-actions">

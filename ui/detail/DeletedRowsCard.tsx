@@ -1,18 +1,19 @@
 import { useState } from "react";
 import type { StockRow } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
+import type { Unit } from "../store";
 import { BLANK_ITEM_LABEL } from "../tables";
 
 interface Props {
   rows: readonly StockRow[];
   monthText: string;
-  qtyScale: number;
+  unit: Unit;
   decimals: number;
   onRestore: (uid: string) => void;
 }
 
 /** The current month's deleted lines, collapsed until asked for; each can be brought back. */
-export function DeletedRowsCard({ rows, monthText, qtyScale, decimals, onRestore }: Props) {
+export function DeletedRowsCard({ rows, monthText, unit, decimals, onRestore }: Props) {
   const [open, setOpen] = useState(false);
   return (
     <section className="card deleted-rows" data-testid="deleted-rows">
@@ -46,7 +47,7 @@ export function DeletedRowsCard({ rows, monthText, qtyScale, decimals, onRestore
                 <td>{r.itemName === "" ? BLANK_ITEM_LABEL : r.itemName}</td>
                 <td>{r.warehouse}</td>
                 <td>{r.lot}</td>
-                <td className="num">{formatNumber(r.qty * qtyScale, decimals)}</td>
+                <td className="num">{formatNumber(qtyInUnit(r.qty, unit), decimals)}</td>
                 <td>
                   <button type="button" className="link" onClick={() => onRestore(r.uid)}>
                     복원

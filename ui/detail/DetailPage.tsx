@@ -89,7 +89,6 @@ export function DetailPage() {
     "cmpRows",
     "saveSettings",
     "curSnap",
-    "qtyScale",
     "decimals",
     "unit",
     "memoCount",
@@ -274,7 +273,7 @@ export function DetailPage() {
         return (
           <EditCell
             state={state}
-            editedTitle={imported ? editedTooltip(imported, store.qtyScale, decimals, unit) : null}
+            editedTitle={imported ? editedTooltip(imported, decimals, unit) : null}
             warningTitle={warningTagTitle(lineIssues.get(line.uid))}
             onEdit={() => setEditing(line.uid)}
             onDelete={() => void actions.deleteLines([line.uid]).then((done) => done && clearSelection())}
@@ -607,7 +606,7 @@ export function DetailPage() {
         <DeletedRowsCard
           rows={deleted}
           monthText={monthText}
-          qtyScale={store.qtyScale}
+          unit={unit}
           decimals={decimals}
           onRestore={actions.restoreLine}
         />

@@ -62,7 +62,7 @@ describe("texts of the detail list's actions", () => {
 
   it("shows the imported values of an edited line in the display unit", () => {
     const imported: StockRow = { itemName: "", warehouse: "A", lot: "L1", qty: 1500, uid: "o0" };
-    expect(editedTooltip(imported, 0.001, 2, "t")).toBe("원본: (품명 빈칸) / A / L1 / 수량 1.5 t");
+    expect(editedTooltip(imported, 2, "t")).toBe("원본: (품명 빈칸) / A / L1 / 수량 1.5 t");
   });
 
   it("tags a line with a warning and lists all its issue labels", () => {

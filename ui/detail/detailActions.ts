@@ -1,8 +1,8 @@
 import type { DetailView, EvaluatedRow, LotIssue, StockRow } from "../core";
 import { lotIssueKindInfo } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { type ExportCellValue, type ExportColumn, BLANK_ITEM_LABEL } from "../tables";
-import type { LotRow } from "../store";
+import type { LotRow, Unit } from "../store";
 
 export interface SelectionTargets {
   /** One entry per selected record, also one that the filters hide; a Lot may repeat. */
@@ -59,9 +59,9 @@ export function bulkReasonToast(count: number, reasonName: string | null): strin
 }
 
 /** The tooltip of the "수정" tag: the imported values, the quantity in the display unit. */
-export function editedTooltip(imported: StockRow, qtyScale: number, decimals: number, unit: string): string {
+export function editedTooltip(imported: StockRow, decimals: number, unit: Unit): string {
   const name = imported.itemName === "" ? BLANK_ITEM_LABEL : imported.itemName;
-  const qty = formatNumber(imported.qty * qtyScale, decimals);
+  const qty = formatNumber(qtyInUnit(imported.qty, unit), decimals);
   return `원본: ${name} / ${imported.warehouse} / ${imported.lot} / 수량 ${qty} ${unit}`;
 }
 

@@ -8,7 +8,7 @@ import {
   overduePlans,
   sortBuckets,
 } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { Drawer, Pill, BLANK_ITEM_LABEL, PlanStatusOptions } from "../tables";
 import { useStoreFields } from "../store";
 import { NoMovementFact } from "./NoMovementCell";
@@ -40,7 +40,6 @@ export function LotDrawer({ target, onClose }: Props) {
     "historyOf",
     "index",
     "snapshots",
-    "qtyScale",
     "decimals",
     "toast",
     "addMemo",
@@ -69,10 +68,10 @@ export function LotDrawer({ target, onClose }: Props) {
         store.snapshots,
         settings,
         store.lots.meta,
-        store.qtyScale,
+        store.unit,
         store.decimals,
       ),
-    [key, store.index, store.snapshots, settings, store.lots.meta, store.qtyScale, store.decimals],
+    [key, store.index, store.snapshots, settings, store.lots.meta, store.unit, store.decimals],
   );
   const [memo, setMemo] = useState("");
   const [date, setDate] = useState(record?.receivedOverride ?? "");
@@ -281,7 +280,7 @@ export function LotDrawer({ target, onClose }: Props) {
                   <td>{monthLabel(t.month)}</td>
                   <td>{t.months === null ? "-" : `${t.months}개월`}</td>
                   <td>{t.bucket === null ? "" : bucketName(sorted, t.bucket)}</td>
-                  <td className="num">{qty(t.qty * store.qtyScale)}</td>
+                  <td className="num">{qty(qtyInUnit(t.qty, store.unit))}</td>
                   <td>{t.warehouses}</td>
                 </tr>
               ),

@@ -28,7 +28,7 @@ describe("monthlyTrend", () => {
       snapshots,
       DEFAULT_SETTINGS,
       {},
-      0.001,
+      "t",
       2,
     );
     expect(trend).toEqual([
@@ -45,7 +45,7 @@ describe("monthlyTrend", () => {
     };
     const lots = { "설탕␟IMP-A23": record({ receivedOverride: "2023-05-10" }) };
     expect(
-      monthlyTrend("설탕␟IMP-A23", ["2025-03"], snapshots, DEFAULT_SETTINGS, lots, 1, 2)[0],
+      monthlyTrend("설탕␟IMP-A23", ["2025-03"], snapshots, DEFAULT_SETTINGS, lots, "kg", 2)[0],
     ).toMatchObject({
       months: 22,
       bucket: 2,

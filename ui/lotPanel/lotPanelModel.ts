@@ -1,6 +1,7 @@
 import type { EvaluatedRow, HistoryEntry, LotRecord, LotRecords, Settings, StockSnapshot } from "../core";
 import { evaluateRows, lotReceivedDate, makeLotKey, parseDate } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
+import type { Unit } from "../store";
 
 export interface TrendEntry {
   month: string;
@@ -21,7 +22,7 @@ export function monthlyTrend(
   snapshots: Record<string, StockSnapshot>,
   settings: Settings,
   lots: LotRecords,
-  qtyScale: number,
+  unit: Unit,
   decimals: number,
 ): TrendEntry[] {
   return [...months].sort().map((month) => {
@@ -32,7 +33,9 @@ export function monthlyTrend(
     return {
       month,
       qty: lines.reduce((s, r) => s + r.qty, 0),
-      warehouses: lines.map((r) => `${r.warehouse} ${formatNumber(r.qty * qtyScale, decimals)}`).join(", "),
+      warehouses: lines
+        .map((r) => `${r.warehouse} ${formatNumber(qtyInUnit(r.qty, unit), decimals)}`)
+        .join(", "),
       months: first.months,
       bucket: first.bucketIndex,
     };

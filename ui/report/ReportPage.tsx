@@ -9,7 +9,7 @@ import {
 } from "../core";
 import { EmptyState, SegmentedControl, writeClipboardTable } from "../tables";
 import { useStore, useStoreFields } from "../store";
-import type { ExportTable } from "../spreadsheet";
+import { qtyInUnit, type ExportTable } from "../spreadsheet";
 import { CommentField } from "./CommentField";
 import type { ReportImageModel } from "./imageLayout";
 import { errorMessage, fileTimestamp } from "../storage";
@@ -30,14 +30,7 @@ import { approxQtyText } from "./reportNumbers";
 import { longTermUsageTable, planGroupNames, planHistoryStart } from "./reportTables";
 import { ReportTable } from "./ReportTable";
 import { buildReportWorkbook } from "./reportWorkbook";
-import {
-  classReport,
-  imageModel,
-  rowsInKilograms,
-  shownTable,
-  usageView,
-  type ReportTableView,
-} from "./reportView";
+import { classReport, imageModel, shownTable, usageView, type ReportTableView } from "./reportView";
 
 const SCRAP_TOP_OPTIONS = [0, 1, 2, 3, 5, 10];
 const CONSUME_TOP_OPTIONS = [3, 5, 7, 10, 15];
@@ -85,6 +78,8 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     "curSnap",
     "curRows",
     "cmpRows",
+    "curKgRows",
+    "cmpKgRows",
     "lots",
     "reportNotes",
     "saveSettings",
@@ -96,22 +91,16 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     "setPage",
     "settings",
     "cmpMonth",
-    "qtyScale",
     "statusAtCmp",
     "toast",
   );
-  const { settings, cmpMonth, qtyScale, statusAtCmp, toast } = store;
+  const { settings, cmpMonth, curKgRows: curRows, cmpKgRows: cmpRows, statusAtCmp, toast } = store;
   const report = settings.report;
   const { unit, decimals } = report;
   const curM = shortMonthLabel(curMonth);
   const cmpM = shortMonthLabel(cmpMonth);
 
   const buckets = useMemo(() => sortBuckets(settings.buckets), [settings.buckets]);
-  const curRows = useMemo(() => rowsInKilograms(store.curRows, qtyScale), [store.curRows, qtyScale]);
-  const cmpRows = useMemo(
-    () => (store.cmpRows === null ? null : rowsInKilograms(store.cmpRows, qtyScale)),
-    [store.cmpRows, qtyScale],
-  );
   const plansAtCmp = useMemo(
     () => planHistoryStart(store.lots.history, cmpMonth).useAsOf,
     [store.lots.history, cmpMonth],
@@ -206,7 +195,7 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     const approx = approxQtyText(g.qty, unit);
     const values: Record<string, number> = {};
     for (const [rowKey, kg] of Object.entries(g.rows))
-      if (Math.abs(kg) > 1e-9) values[rowKey] = kg * qtyScale;
+      if (Math.abs(kg) > 1e-9) values[rowKey] = qtyInUnit(kg, store.unit);
     store.openDetail({
       rowKeys: Object.keys(g.rows),
       label: `보고 자료 · 주요 소진: ${g.label} ${approx}`,

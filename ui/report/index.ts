@@ -1,4 +1,4 @@
-export { approxQtyText, kgText, kilograms, reportNumber, unitDivisor, unitName } from "./reportNumbers";
+export { approxQtyText, kgText, reportNumber, unitDivisor, unitName } from "./reportNumbers";
 export type { ReportUnit } from "./reportNumbers";
 export { longTermUsageTable, planHistoryStart, useClassRows } from "./reportTables";
 export type { PlanHistoryStart, UsageRow, UsageTable, UseClassRow } from "./reportTables";
@@ -15,6 +15,6 @@ export { planReportImage } from "./imageLayout";
 export type { DrawOp, ImagePlan, MeasureText, ReportImageModel } from "./imageLayout";
 export { copyReportImage, renderReportImage } from "./reportImage";
 export { buildReportWorkbook } from "./reportWorkbook";
-export { classReport, imageModel, rowsInKilograms, shownTable, usageView } from "./reportView";
+export { classReport, imageModel, shownTable, usageView } from "./reportView";
 export type { ReportTableRow, ReportTableView } from "./reportView";
 export { ReportPage } from "./ReportPage";

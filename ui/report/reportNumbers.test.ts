@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { approxQtyText, kgText, kilograms, reportNumber } from "./reportNumbers";
+import { approxQtyText, kgText, reportNumber } from "./reportNumbers";
 
 describe("reportNumber", () => {
   it.each([
@@ -18,20 +18,15 @@ describe("reportNumber", () => {
     expect(reportNumber(kg, unit, decimals)).toBe(expected);
   });
 
-  // The store hands rows over in the display unit; the report must read the same under either.
   it.each([
     [1000.5, "kg", 0, "1,001"],
     [-1000.5, "kg", 0, "-1,001"],
     [1500, "t", 0, "2"],
     [0.35, "kg", 1, "0.4"],
     [123456.785, "kg", 2, "123,456.79"],
-  ] as const)(
-    "%s kg read under display unit kg and t gives %s %s (%s decimals) both times",
-    (kg, unit, decimals, expected) => {
-      for (const scale of [1, 0.001])
-        expect(reportNumber(kilograms(kg * scale, scale), unit, decimals)).toBe(expected);
-    },
-  );
+  ] as const)("%s kg gives %s %s (%s decimals)", (kg, unit, decimals, expected) => {
+    expect(reportNumber(kg, unit, decimals)).toBe(expected);
+  });
 });
 
 describe("quantity texts", () => {

@@ -14,15 +14,6 @@ export function unitName(unit: ReportUnit): string {
   return UNIT_NAME[unit];
 }
 
-/**
- * Kilograms of a quantity in the display unit. Dividing by 0.001 leaves binary noise (1,000.5 kg read
- * back as 1000.4999…), which would flip roundings; 15 significant digits give back the stored figure.
- */
-export function kilograms(qty: number, qtyScale: number): number {
-  if (qtyScale === 1) return qty;
-  return Number((qty / qtyScale).toPrecision(15));
-}
-
 const fixedFormats = new Map<number, Intl.NumberFormat>();
 
 function fixedFormat(decimals: number): Intl.NumberFormat {

@@ -1,6 +1,6 @@
 import { NO_STATUS_LABEL, type Bucket, type EvaluatedRow, type HistoryEntry, type PlanStatus } from "../core";
 
-/** Rows in kilograms; the page converts the store's display-unit rows first. */
+/** Rows in kilograms, as the store keeps them. */
 export type KgRow = Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "status" | "qty">;
 
 export interface PlanHistoryStart {

@@ -1,7 +1,7 @@
 import type { ExportTable } from "../spreadsheet";
 import type { ReportImageModel } from "./imageLayout";
-import { kilograms, reportNumber, type ReportUnit } from "./reportNumbers";
-import type { Bucket, EvaluatedRow, PlanStatus } from "../core";
+import { reportNumber, type ReportUnit } from "./reportNumbers";
+import type { Bucket, PlanStatus } from "../core";
 import { useClassRows, type KgRow, type UsageTable, type UseClassRow } from "./reportTables";
 
 export interface ReportTableRow {
@@ -17,12 +17,6 @@ export interface ReportTableView {
   title: string;
   header: string[];
   rows: ReportTableRow[];
-}
-
-/** The store's display-unit rows in kilograms, which every report figure is computed from. */
-export function rowsInKilograms(rows: readonly EvaluatedRow[], qtyScale: number): EvaluatedRow[] {
-  if (qtyScale === 1) return rows as EvaluatedRow[];
-  return rows.map((r) => ({ ...r, qty: kilograms(r.qty, qtyScale) }));
 }
 
 export const USE_CLASS_TITLE = "■ 사용 구분별 현황";

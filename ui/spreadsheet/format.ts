@@ -59,6 +59,14 @@ export function plainNumber(value: number): string {
   return value.toLocaleString("en-US", { useGrouping: false, maximumFractionDigits: 20 });
 }
 
+/**
+ * A stored kilogram quantity in the display unit. Every quantity that reaches the screen, a copy or a
+ * workbook in the display unit passes here; the stored figures stay in kilograms.
+ */
+export function qtyInUnit(kg: number, unit: "kg" | "t"): number {
+  return unit === "t" ? kg * 0.001 : kg;
+}
+
 export function formatNumber(value: number, decimals: number): string {
   if (!Number.isFinite(value)) return koNumberFormat(decimals).format(value);
   return koNumberFormat(decimals).format(roundHalfAway(value, decimals));

@@ -24,6 +24,7 @@ export {
   formatNumber,
   isEmptyCell,
   plainNumber,
+  qtyInUnit,
   roundHalfAway,
   roundHalfCeil,
 } from "./format";

@@ -176,9 +176,9 @@ describe("months", () => {
   it("with unit t a stored 1500 kg shows as 1.5 with 2 decimals", async () => {
     const { store, view } = await started(await bridgeWith([month("2025-01", [row({ qty: 1500 })])]));
     await store.saveSettings({ ...view().settings, decimals: 0 });
-    expect(view()).toMatchObject({ unit: "kg", qtyScale: 1, decimals: 0 });
+    expect(view()).toMatchObject({ unit: "kg", decimals: 0 });
     await store.setUnit("t");
-    expect(view()).toMatchObject({ unit: "t", qtyScale: 0.001, decimals: 2 });
+    expect(view()).toMatchObject({ unit: "t", decimals: 2 });
     expect(view().curRows[0].qty).toBe(1.5);
     expect(view().snapshots["2025-01"].rows[0].qty).toBe(1500);
   });

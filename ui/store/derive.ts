@@ -13,7 +13,7 @@ import {
   type StockSnapshot,
 } from "../core";
 import { groupOf, hasItemGroups, type ItemGroupStore } from "../import";
-import type { DerivedValues, StoreState, TabState } from "./types";
+import type { DerivedValues, StoreState, TabState, Unit } from "./types";
 import { evaluatedMonths } from "./evaluatedMonths";
 
 /** Remembers the last result and recomputes only when an argument changed (by identity). */
@@ -80,9 +80,9 @@ function rowsMemo(evaluate: ReturnType<typeof evaluatedMonths>) {
       ageMethod: Settings["ageMethod"],
       meta: LotStore["meta"],
       lookup: GroupLookup | null,
-      scale: number,
+      unit: Unit,
     ): EvaluatedRow[] | null =>
-      snap === null ? null : evaluate(snap, meta, { buckets, ageMethod, lookup }, scale),
+      snap === null ? null : evaluate(snap, meta, { buckets, ageMethod, lookup }, unit),
   );
 }
 
@@ -160,6 +160,8 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
   const evaluate = evaluatedMonths();
   const rowsOf = rowsMemo(evaluate);
   const cmpRowsOf = rowsMemo(evaluate);
+  const kgRowsOf = rowsMemo(evaluate);
+  const kgCmpRowsOf = rowsMemo(evaluate);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );
@@ -185,22 +187,23 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     const curSnap = curMonth === null ? null : (snapshots[curMonth] ?? null);
     const cmpSnap = cmpMonth === null ? null : (snapshots[cmpMonth] ?? null);
     const unit = settings.displayUnit === "t" ? "t" : "kg";
-    const qtyScale = unit === "t" ? 0.001 : 1;
     const decimals = unit === "t" ? 2 : settings.decimals;
     const lookup = lookupOf(state.itemGroups);
-    const curRows =
-      rowsOf(curSnap, settings.buckets, settings.ageMethod, lots.meta, lookup, qtyScale) ?? EMPTY_ROWS;
-    const cmpRows = cmpRowsOf(cmpSnap, settings.buckets, settings.ageMethod, lots.meta, lookup, qtyScale);
+    const { buckets, ageMethod } = settings;
+    const curRows = rowsOf(curSnap, buckets, ageMethod, lots.meta, lookup, unit) ?? EMPTY_ROWS;
+    const cmpRows = cmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup, unit);
     const earlier = cmpMonth !== null && curMonth !== null && cmpMonth < curMonth;
     return {
       snapshots,
       curSnap,
       cmpSnap,
       unit,
-      qtyScale,
       decimals,
       curRows,
       cmpRows,
+      // The same evaluated months as kept, without a copy: the unit of the rows above is applied to them.
+      curKgRows: kgRowsOf(curSnap, buckets, ageMethod, lots.meta, lookup, "kg") ?? EMPTY_ROWS,
+      cmpKgRows: kgCmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup, "kg"),
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { evaluateRows, setClock, type StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
+import { qtyInUnit } from "../spreadsheet";
 import type { AppStore, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
@@ -29,7 +30,7 @@ async function started() {
 /** The rows a fresh evaluation of the view's months gives, in the view's unit. */
 function fresh(view: AppStore, snap: StockSnapshot | null) {
   const rows = evaluateRows(snap as StockSnapshot, view.settings, view.lots.meta);
-  return rows.map((r) => ({ ...r, qty: r.qty * view.qtyScale }));
+  return rows.map((r) => ({ ...r, qty: qtyInUnit(r.qty, view.unit) }));
 }
 
 beforeEach(() => {

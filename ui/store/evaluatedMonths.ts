@@ -8,6 +8,8 @@ import {
   type Settings,
   type StockSnapshot,
 } from "../core";
+import { qtyInUnit } from "../spreadsheet";
+import type { Unit } from "./types";
 
 /** What an evaluation reads besides the month and the Lot records. */
 export interface EvaluationBasis {
@@ -20,8 +22,8 @@ interface Entry {
   /** The rows in kilograms, and the Lot records they were evaluated with. */
   kg: EvaluatedRow[];
   meta: LotRecords;
-  /** The rows scaled to another unit, by factor, made when first asked for. */
-  scaled: Map<number, EvaluatedRow[]>;
+  /** The rows in another unit, made when first asked for. */
+  scaled: Map<Unit, EvaluatedRow[]>;
 }
 
 /**
@@ -87,18 +89,18 @@ export function evaluatedMonths() {
       b.lookup,
     );
     entry.kg = patched(entry.kg, at, fresh);
-    for (const [factor, rows] of entry.scaled)
+    for (const [unit, rows] of entry.scaled)
       entry.scaled.set(
-        factor,
+        unit,
         patched(
           rows,
           at,
-          fresh.map((r) => scaledRow(r, factor)),
+          fresh.map((r) => rowInUnit(r, unit)),
         ),
       );
   };
 
-  return (snap: StockSnapshot, meta: LotRecords, b: EvaluationBasis, scale: number): EvaluatedRow[] => {
+  return (snap: StockSnapshot, meta: LotRecords, b: EvaluationBasis, unit: Unit): EvaluatedRow[] => {
     const bounds = bucketBounds(b.buckets);
     if (
       basis === null ||
@@ -114,24 +116,24 @@ export function evaluatedMonths() {
       entry = { kg: evaluateRows(snap, b, meta, b.lookup), meta, scaled: new Map() };
       entries.set(snap, entry);
     } else if (entry.meta !== meta) refresh(snap, entry, meta, b);
-    if (scale === 1) return entry.kg;
-    let rows = entry.scaled.get(scale);
+    if (unit === "kg") return entry.kg;
+    let rows = entry.scaled.get(unit);
     if (rows === undefined) {
-      rows = scaledRows(entry.kg, scale);
-      entry.scaled.set(scale, rows);
+      rows = rowsInUnit(entry.kg, unit);
+      entry.scaled.set(unit, rows);
     }
     return rows;
   };
 }
 
-function scaledRows(rows: EvaluatedRow[], factor: number): EvaluatedRow[] {
-  const out = rows.map((r) => scaledRow(r, factor));
+function rowsInUnit(rows: EvaluatedRow[], unit: Unit): EvaluatedRow[] {
+  const out = rows.map((r) => rowInUnit(r, unit));
   shareLotIds(rows, out);
   return out;
 }
 
-function scaledRow(row: EvaluatedRow, factor: number): EvaluatedRow {
-  return { ...row, qty: row.qty * factor };
+function rowInUnit(row: EvaluatedRow, unit: Unit): EvaluatedRow {
+  return { ...row, qty: qtyInUnit(row.qty, unit) };
 }
 
 function patched(

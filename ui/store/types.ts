@@ -132,10 +132,13 @@ export interface DerivedValues {
   curSnap: StockSnapshot | null;
   cmpSnap: StockSnapshot | null;
   unit: Unit;
-  qtyScale: number;
   decimals: number;
+  /** Quantities in the display unit. */
   curRows: EvaluatedRow[];
   cmpRows: EvaluatedRow[] | null;
+  /** The same rows with quantities in kilograms, for figures with a unit of their own. */
+  curKgRows: EvaluatedRow[];
+  cmpKgRows: EvaluatedRow[] | null;
   statusAtCmp: StatusAt;
   checks: LotIssue[];
   hasGroups: boolean;
