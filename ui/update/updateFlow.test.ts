@@ -243,13 +243,26 @@ describe("the automatic check at start", () => {
       cancel: false,
     },
     { name: "when torn down before the 3 s", kind: "desktop" as const, given: settings, cancel: true },
-  ])("does not run $name", async ({ kind, given, cancel }) => {
+    {
+      name: "in a build without a release address",
+      kind: "desktop" as const,
+      given: settings,
+      cancel: false,
+      builtIn: "",
+    },
+  ])("does not run $name", async ({ kind, given, cancel, builtIn }) => {
     const checkUpdate = vi.fn(async () => null);
-    const flow = flowWith({ checkUpdate }, kind);
+    const appInfo = async () => ({
+      version: "1.5.3",
+      defaultUpdateUrl: builtIn ?? "https://updates.test/latest.json",
+      dataDir: "/d",
+    });
+    const flow = flowWith({ checkUpdate, appInfo }, kind);
     const stop = flow.scheduleAutoCheck(() => given);
     if (cancel) stop();
     await vi.advanceTimersByTimeAsync(AUTO_CHECK_DELAY_MS * 2);
     expect(checkUpdate).not.toHaveBeenCalled();
+    expect(flow.state.get()).toMatchObject({ phase: "idle", error: null });
   });
 
   it("a check scheduled again after a teardown still runs once (a remount)", async () => {

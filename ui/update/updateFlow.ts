@@ -153,7 +153,8 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
       if (!s.autoCheckUpdate || state.get().phase !== "idle") return;
       void resolveUpdateUrl(s.updateUrl).then((url) => {
         // A manual check started meanwhile owns the state; an automatic answer must not replace its offer.
-        if (state.get().phase !== "idle") return;
+        // Without any address updates are not set up: the settings card says so, the start stays quiet.
+        if (state.get().phase !== "idle" || url === "") return;
         return checkForUpdate(url, s.updateProxy, true, s.skipVersion);
       });
     }, AUTO_CHECK_DELAY_MS);
