@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { DEFAULT_SETTINGS } from "../core";
-import { memoryHistory, StoreProvider, useStore } from "../shell";
+import { memoryHistory, StoreProvider, useStore } from "../store";
 import { createMemoryBridge, type HostBridge, type MemoryBridge } from "../storage";
 import { UpdateProvider } from "./UpdateContext";
 import { UpdateSettingsCard } from "./UpdateSettingsCard";
