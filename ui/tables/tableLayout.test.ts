@@ -1,15 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { fitWidthCh, headerLabelParts, textWidthCh } from "./columnFit";
+import { fitWidthEm, headerLabelParts, textWidthEm } from "./columnFit";
 import { leadingTextColumns, stickyLayout, trailingRun } from "./stickyColumns";
 
 describe("column widths from their content", () => {
   it.each([
-    ["1,234.5", 7],
-    ["원료1창고", 1 + 4 * 1.8],
-    ["▲1,572.88", 9],
+    ["1,234.5", 5 * 0.66 + 2 * 0.3],
+    ["원료1창고", 0.66 + 4 * 0.9],
+    ["▲1,572.88", 1.02 + 6 * 0.66 + 2 * 0.3],
     ["", 0],
-  ])("measures %j as %d ch", (text, width) => {
-    expect(textWidthCh(text)).toBeCloseTo(width);
+  ])("measures %j in em", (text, width) => {
+    expect(textWidthEm(text)).toBeCloseTo(width);
   });
 
   it("breaks header labels at spaces and before brackets", () => {
@@ -18,13 +18,13 @@ describe("column widths from their content", () => {
   });
 
   it.each([
-    { name: "figures narrower than the header", label: "증감", texts: ["▲0.4", "-"], width: 4 },
-    { name: "figures wider than the header", label: "당월", texts: ["12,954.21", "3,500"], width: 9 },
-    { name: "a long header part", label: "재고기간(개월)", texts: ["35"], width: 8 },
-    { name: "a text longer than the column may grow", label: "품명", texts: ["가".repeat(40)], width: 24 },
-    { name: "an empty column", label: "", texts: [], width: 3 },
+    { name: "figures narrower than the header", label: "증감 합계", texts: ["▲0.4", "-"], width: 2.7 },
+    { name: "figures wider than the header", label: "당월", texts: ["12,954.21", "3,500"], width: 5.3 },
+    { name: "a long header part", label: "재고기간(개월)", texts: ["35"], width: 3.6 },
+    { name: "a text longer than the column may grow", label: "품명", texts: ["가".repeat(40)], width: 16 },
+    { name: "an empty column", label: "", texts: [], width: 2 },
   ])("fits $name", ({ label, texts, width }) => {
-    expect(fitWidthCh({ label, maxCh: 24 }, texts)).toBe(width);
+    expect(fitWidthEm({ label, maxEm: 16 }, texts)).toBe(width);
   });
 });
 
