@@ -96,8 +96,9 @@ describe("the desktop program", () => {
   it("reports its version and data directory", async () => {
     const info = await app.invoke("app_info", {});
     expect(info.value).toMatchObject({ version, dataDir: app.user.dataDir });
+    // A build given no release address has none; a release build's is an https manifest.
     expect((info.value as { defaultUpdateUrl: string }).defaultUpdateUrl).toMatch(
-      /^https:\/\/.+\/latest\.json$/,
+      /^(https:\/\/.+\/latest\.json)?$/,
     );
   });
 

@@ -28,7 +28,11 @@ TEST(AppConfigTest, UpdaterKeyIsATwoLineMinisignPublicKeyFile) {
   EXPECT_TRUE(key.value().starts_with("Ed"));
 }
 
-TEST(AppConfigTest, DefaultUpdateAddressIsAnHttpsManifest) {
+// Empty in a build that was given no release address: the interface then says updates are not set
+// up.
+TEST(AppConfigTest, DefaultUpdateAddressIsAnHttpsManifestOrNone) {
+  if (default_update_url.empty())
+    return;
   EXPECT_TRUE(default_update_url.starts_with("https://"));
   EXPECT_TRUE(default_update_url.ends_with("/latest.json"));
 }

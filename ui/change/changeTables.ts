@@ -14,7 +14,7 @@ import {
   type PlanStatus,
   type Tally,
 } from "../core";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, signedTerm, type TermSign } from "../spreadsheet";
 import {
   TOTAL_ROW_ID,
   type ExportCellValue,
@@ -93,8 +93,11 @@ export function buildCards(a: ChangeAnalysis, ctx: ChangeContext): ChangeCard[] 
   const dec = m === "count" ? 0 : ctx.decimals;
   const prev = flowValue(a.total, "prev", m);
   const cur = flowValue(a.total, "cur", m);
-  const signed = (sign: string, v: number) =>
-    Math.abs(v) < ZERO ? formatNumber(v, dec) : `${sign}${formatNumber(v, dec)}`;
+  const signed = (sign: TermSign, v: number) => {
+    if (Math.abs(v) < ZERO) return formatNumber(v, dec);
+    const term = signedTerm(sign, v);
+    return `${term.sign}${formatNumber(term.value, dec)}`;
+  };
   const kindCard = (kind: SheetKind, op: string): ChangeCard => {
     const v = flowValue(a.total, kind, m);
     const n = a.kinds[kind].length;

@@ -25,7 +25,7 @@ import {
   type Tally,
 } from "../core";
 import { cardValue, currentShare, planCheckText } from "../planning";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, signedTerm } from "../spreadsheet";
 import { MINUS, oneDecimal, type Direction, type MeasureDisplay } from "./dashboardFormat";
 
 const ZERO = 1e-9;
@@ -125,13 +125,14 @@ export function flowStrip(
   const term = (kind: FlowKind, sign: FlowTerm["sign"], label: string): FlowTerm => {
     const v = value(kind);
     const sheet = (FLOW_SHEET_KINDS as readonly string[]).includes(kind);
+    const term = sign === "+" || sign === MINUS ? signedTerm(sign, v) : { sign, value: v };
     let tone: Direction | null = null;
-    if (sheet && Math.abs(v) >= ZERO) tone = sign === "+" ? "up" : "down";
+    if (sheet && Math.abs(v) >= ZERO) tone = term.sign === "+" ? "up" : "down";
     return {
       kind,
-      sign,
+      sign: term.sign,
       label,
-      value: v,
+      value: term.value,
       tab: sheet ? kind : "summary",
       disabled: flow.contributions[kind].length === 0,
       tone,

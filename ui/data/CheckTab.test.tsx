@@ -107,11 +107,25 @@ describe("inspection report tab", () => {
     expect(probe().preset).toEqual({ uids: ["o0"] });
   });
 
-  it("explains a month without import report and leaves out the upload log", async () => {
-    await mount(snapshot(ROWS, null));
-    expect(screen.getByTestId("check-imported").textContent).toContain("원본 정보 없음 (v1.0 업로드)");
+  it.each([
+    {
+      origin: "an upload of version 1.0",
+      fileName: "재고.xlsx",
+      sub: "원본 정보 없음 (v1.0 업로드)",
+      notice: /이전 버전\(v1\.0\)에서 업로드되어/,
+    },
+    {
+      origin: "the sample data",
+      fileName: "샘플 데이터",
+      sub: "샘플 데이터 (원본 파일 없음)",
+      notice: /이 월은 샘플 데이터라 대사할 원본 파일이 없습니다/,
+    },
+  ])("explains a month without import report from $origin and leaves out the upload log", async (month) => {
+    await mount({ ...snapshot(ROWS, null), fileName: month.fileName });
+    expect(screen.getByTestId("check-imported").textContent).toContain(month.sub);
     expect(screen.getByTestId("check-excluded").textContent).toContain("0행");
-    expect(screen.getByText(/이전 버전\(v1\.0\)에서 업로드되어/)).toBeTruthy();
+    expect(screen.getByText(month.notice)).toBeTruthy();
+    expect(screen.queryAllByText(/v1\.0/).length).toBe(month.fileName === "샘플 데이터" ? 0 : 2);
     expect(screen.queryByText("③ 업로드할 때 처리한 내역")).toBeNull();
     expect(screen.getByText("직접 수정한 내역이 없습니다.")).toBeTruthy();
   });

@@ -7,6 +7,7 @@ import { ImportGroupView, IssueGroupView } from "./CheckGroups";
 import {
   checkExportTables,
   checkSummary,
+  noReportOrigin,
   editLogTable,
   importGroups,
   issueGroups,
@@ -109,7 +110,12 @@ export function CheckTab() {
         <p className="muted card-sub">
           엑셀에서 수량 열을 SUM한 값과 프로그램 반영 수량이 왜 다른지 단계별로 보여줍니다.
         </p>
-        {report === null ? (
+        {report === null && noReportOrigin(raw) === "sample" ? (
+          <p className="notice">
+            이 월은 샘플 데이터라 대사할 원본 파일이 없습니다. 실제 재고 파일을 [데이터 관리]에서 업로드하면
+            단계별 대사를 확인할 수 있습니다.
+          </p>
+        ) : report === null ? (
           <p className="notice">
             이 월은 이전 버전(v1.0)에서 업로드되어 원본 대사 정보가 없습니다. 같은 파일을 [데이터 관리]에서
             다시 업로드하면 확인할 수 있습니다. (상태·메모는 유지됩니다)

@@ -1,5 +1,6 @@
 import { useMemo, useState, type ReactNode } from "react";
 import {
+  Chip,
   exportWorkbookAction,
   type ExportColumn,
   type ExportRow,
@@ -179,15 +180,9 @@ export function GroupsTab() {
       <div className="card">
         <div className="groups-head">
           {FILTERS.filter((f) => f !== "nodata" || counts.nodata > 0).map((f) => (
-            <button
-              key={f}
-              type="button"
-              className={"chip" + (f === filter ? " active" : "")}
-              aria-pressed={f === filter}
-              onClick={() => setFilter(f)}
-            >
+            <Chip key={f} active={f === filter} onClick={() => setFilter(f)}>
               {filterLabel(f, counts[f])}
-            </button>
+            </Chip>
           ))}
           <input
             type="search"

@@ -7,7 +7,8 @@ import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 
 // The file name takes what is left; the actions never wrap or clip.
-const COLUMN_WIDTHS = ["210px", "110px", "auto", "70px", "120px", "80px", "200px", "290px"];
+// The file name takes what the other columns leave; 작업 is as wide as its five links.
+const COLUMN_WIDTHS = ["200px", "110px", "auto", "70px", "120px", "80px", "175px", "250px"];
 
 type OpenDialog = { kind: "move" | "baseDate"; meta: SnapshotMeta } | null;
 
@@ -101,7 +102,7 @@ export function MonthList() {
                     {meta.month === store.cmpMonth && <Pill name="비교" color="#6b7280" />}
                   </td>
                   <td>{meta.baseDate}</td>
-                  <td>{meta.fileName}</td>
+                  <td title={meta.fileName}>{meta.fileName}</td>
                   <td className="num">{formatNumber(meta.rowCount, 0)}</td>
                   <td className="num">
                     {formatNumber(qtyInUnit(meta.totalQty, store.unit), store.decimals)}

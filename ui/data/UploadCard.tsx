@@ -1,5 +1,6 @@
 import { useRef, useState, type DragEvent } from "react";
 import { monthLabel } from "../core";
+import { Chip } from "../tables";
 import { monthChips, monthStateTag } from "./uploadPreview";
 
 export const STOCK_FILE_ACCEPT = ".xlsx,.xls,.xlsm,.csv,.txt";
@@ -60,15 +61,9 @@ export function UploadCard({
       <div style={{ margin: "12px 0" }}>
         <span>① 어느 달 재고인가요? </span>
         {monthChips(today).map((chip) => (
-          <button
-            key={chip.month}
-            type="button"
-            className={`chip${chip.month === month ? " active" : ""}`}
-            aria-pressed={chip.month === month}
-            onClick={() => onMonth(chip.month)}
-          >
+          <Chip key={chip.month} active={chip.month === month} onClick={() => onMonth(chip.month)}>
             {chip.label}
-          </button>
+          </Chip>
         ))}
         <input
           type="month"

@@ -15,6 +15,7 @@ import {
 } from "../core";
 import { IMPORT_ISSUE_KINDS, IMPORT_ISSUE_LABELS, isExclusion, reconciliationTable } from "../import";
 import { BLANK_ITEM_LABEL, type ExportRow, type ExportTable } from "../tables";
+import { SAMPLE_FILE_NAME } from "./sampleData";
 
 export const ISSUE_LINES_SHOWN = 200;
 export const IMPORT_LINES_SHOWN = 300;
@@ -31,14 +32,23 @@ export interface CheckSummary {
   logEntries: number;
 }
 
+/** Where a month without import report came from: the sample data, or an upload of version 1.0. */
+export type NoReportOrigin = "sample" | "v1.0";
+
+export function noReportOrigin(snap: StockSnapshot): NoReportOrigin {
+  return snap.fileName === SAMPLE_FILE_NAME ? "sample" : "v1.0";
+}
+
 export function checkSummary(snap: StockSnapshot, warnings: number): CheckSummary {
   const report = snap.importReport ?? null;
   return {
     imported: report?.importedRows ?? snap.rowCount,
     importedSub:
-      report === null
-        ? "원본 정보 없음 (v1.0 업로드)"
-        : `원본 데이터 ${report.sourceRows.toLocaleString("ko-KR")}행 중`,
+      report !== null
+        ? `원본 데이터 ${report.sourceRows.toLocaleString("ko-KR")}행 중`
+        : noReportOrigin(snap) === "sample"
+          ? "샘플 데이터 (원본 파일 없음)"
+          : "원본 정보 없음 (v1.0 업로드)",
     excluded: report?.issues.filter((i) => isExclusion(i.kind)).length ?? 0,
     warnings,
     edits: editCount(snap),

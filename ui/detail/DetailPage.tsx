@@ -17,6 +17,7 @@ import {
 import { RowEditor } from "../data";
 import { PAGES } from "../shell";
 import {
+  Chip,
   TOTAL_ROW_ID,
   moveKeyBefore,
   type ExportColumn,
@@ -64,6 +65,16 @@ import { particleRo } from "./koParticle";
 import { LotDrawer, type LotTarget, NoMovementCell, NoMovementFilter } from "../lotPanel";
 import { NO_MOVEMENT_KEY } from "../dashboard";
 import { useDetailActions } from "./useDetailActions";
+import { SortHint } from "./SortHint";
+
+/** The columns that say which Lot a line is; those at the front stay in view as the list scrolls. */
+const IDENTITY_KEYS = new Set(["itemCode", "itemName", "g1", "g2", "warehouse", "lot"]);
+/** Columns drawn by cells of their own (controls, coloured buckets, tags) keep the width they were given. */
+const CONTROL_KEYS = new Set(["status", "reason", "edit", "prevBucket", "bucket", "noMovement", "change"]);
+const isControlColumn = (column: ExportColumn) => CONTROL_KEYS.has(column.key);
+
+/** The hint about the sort order is said once per program run. */
+let sortHintGiven = false;
 
 const CHANGE_COLORS: Record<string, string> = {
   new: "#2563eb",
@@ -227,10 +238,19 @@ export function DetailPage() {
     if (dragged === CONTRIB_KEY || targetKey === CONTRIB_KEY) return;
     saveOrder(moveKeyBefore(listing.columnKeys, dragged, targetKey), settings.detailSortDesc);
   };
+  const [sortHint, setSortHint] = useState<ExportColumn | null>(null);
   const onHeaderClick = (column: ExportColumn) => {
     if (column.key === CONTRIB_KEY) return;
     saveOrder(listing.columnKeys, toggleDirection(column.key, settings.detailSortDesc));
+    if (!sortHintGiven && column.key !== listing.columnKeys[0]) {
+      sortHintGiven = true;
+      setSortHint(column);
+    }
   };
+  const frozenColumns = (() => {
+    const firstOther = listing.table.columns.findIndex((c) => !IDENTITY_KEYS.has(c.key));
+    return firstOther === -1 ? listing.table.columns.length : firstOther;
+  })();
 
   const monthText = store.curMonth ? monthLabel(store.curMonth) : "";
   const base = store.curSnap?.baseDate ?? "";
@@ -559,8 +579,10 @@ export function DetailPage() {
         isCellClickable={() => false}
         onHeaderClick={onHeaderClick}
         headerMark={(c) => headerMark(c.key, settings.detailSortDesc)}
-        headerTitle={() => "끌어서 순서 변경 (왼쪽 열부터 정렬) · 클릭: 오름/내림차순"}
+        headerTitle={() => "끌어서 순서 변경 (왼쪽 열부터 정렬) · 클릭: 오름/내림차순 · ⇤: 이 열로 먼저 정렬"}
         onColumnDrop={onColumnDrop}
+        frozenColumns={frozenColumns}
+        fixedWidth={isControlColumn}
         renderCell={renderCell}
         controls={
           <>
@@ -586,9 +608,9 @@ export function DetailPage() {
           <div className="sort-guide small" data-testid="sort-guide">
             정렬 순서:{" "}
             {chips.map((c, i) => (
-              <span key={i} className={`chip${c.highlight ? " active" : ""}`}>
+              <Chip key={i} active={c.highlight}>
                 {c.label}
-              </span>
+              </Chip>
             ))}{" "}
             …
             {(settings.detailColumnOrder.length > 0 || settings.detailSortDesc.length > 0) && (
@@ -598,6 +620,16 @@ export function DetailPage() {
                   기본 순서로
                 </button>
               </>
+            )}
+            {sortHint !== null && (
+              <SortHint
+                label={sortHint.label}
+                onMoveFirst={() => {
+                  onColumnDrop(sortHint.key, listing.columnKeys[0]);
+                  setSortHint(null);
+                }}
+                onClose={() => setSortHint(null)}
+              />
             )}
           </div>
         }

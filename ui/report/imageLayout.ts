@@ -13,7 +13,8 @@ export interface ReportImageModel {
 /** Measures a text's width in layout pixels in a canvas font. */
 export type MeasureText = (text: string, font: string) => number;
 
-const FAMILY = '"Malgun Gothic", "맑은 고딕", "Apple SD Gothic Neo", sans-serif';
+// The interface's own font first: the page has it loaded, so images draw the same signs on every platform.
+const FAMILY = '"Pretendard", "Malgun Gothic", "맑은 고딕", "Apple SD Gothic Neo", sans-serif';
 export const IMAGE_FONTS = {
   title: `bold 15px ${FAMILY}`,
   cell: `13px ${FAMILY}`,

@@ -67,6 +67,17 @@ export function qtyInUnit(kg: number, unit: "kg" | "t"): number {
   return unit === "t" ? kg * 0.001 : kg;
 }
 
+export type TermSign = "+" | "\u2212";
+
+/**
+ * A term of a sum shown with its operator: a term that goes against its operator (a negative amount
+ * added) is shown with the other operator and its magnitude, so it reads "−10", never "+-10".
+ */
+export function signedTerm(sign: TermSign, value: number): { sign: TermSign; value: number } {
+  if (value >= 0) return { sign, value };
+  return { sign: sign === "+" ? "\u2212" : "+", value: -value };
+}
+
 export function formatNumber(value: number, decimals: number): string {
   if (!Number.isFinite(value)) return koNumberFormat(decimals).format(value);
   return koNumberFormat(decimals).format(roundHalfAway(value, decimals));

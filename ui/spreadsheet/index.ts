@@ -22,6 +22,8 @@ export {
   excelNumberFormat,
   formatCell,
   formatNumber,
+  signedTerm,
+  type TermSign,
   isEmptyCell,
   plainNumber,
   qtyInUnit,

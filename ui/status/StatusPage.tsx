@@ -11,6 +11,7 @@ import {
   ViewModeOptions,
   effectiveMeasure,
   viewSubtitle,
+  type ExportColumn,
 } from "../tables";
 import { useStore, useStoreFields } from "../store";
 import { AgeCell } from "./AgeCell";
@@ -166,6 +167,7 @@ export function StatusPage() {
         extraTables={extra}
         exportName={spec.exportName}
         decimals={store.decimals}
+        pinnedRight={isLongTermSummary}
         renderCell={(row, column) =>
           isAgeColumn(column.key) ? (
             <AgeCell
@@ -182,4 +184,9 @@ export function StatusPage() {
       />
     </div>
   );
+}
+
+/** The long-term stock and ratio columns stay at the right edge, in view however wide the table. */
+function isLongTermSummary(column: ExportColumn): boolean {
+  return column.key.startsWith("lt:") || column.key.startsWith("ltr:");
 }

@@ -93,8 +93,16 @@ describe("buildBackup and parseBackup", () => {
     expect(parseBackup(backupText({ settings: older })).settings).toEqual(DEFAULT_SETTINGS);
   });
 
-  it("ends with the parser's message on a text that is not JSON", () => {
-    expect(() => parseBackup("{not json")).toThrow(SyntaxError);
+  it.each(["{not json", "hello, this is a letter", ""])("says in Korean that %j is no backup", (text) => {
+    const failure = (() => {
+      try {
+        parseBackup(text);
+      } catch (error) {
+        return error as Error;
+      }
+    })();
+    expect(failure?.message).toBe("Kestrova 백업 파일이 아닙니다. (JSON 형식의 파일이 아닙니다)");
+    expect(failure?.cause).toBeInstanceOf(SyntaxError);
   });
 
   const month = (fields: Record<string, unknown>) => ({

@@ -28,6 +28,7 @@ import { monthFileOf, writeIndex, writeMonthFile } from "./snapshots";
 
 export const BACKUP_APP = "Kestrova";
 export const NOT_A_BACKUP = "Kestrova 백업 파일이 아닙니다.";
+const NOT_JSON_BACKUP = `${NOT_A_BACKUP} (JSON 형식의 파일이 아닙니다)`;
 
 /** One month in a backup: the month file without its `v`. */
 export interface BackupMonth {
@@ -110,12 +111,20 @@ function isBackupMonth(value: unknown): value is Record<string, unknown> & { met
   );
 }
 
+/** The parser's own words stay as the cause: the user reads what the file is not. */
+function parseJsonText(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch (error) {
+    throw new Error(NOT_JSON_BACKUP, { cause: error });
+  }
+}
+
 /** Reads a backup file; fails before anything is written when it is not JSON or not a backup of ours. */
 export function parseBackup(text: string): RestoreData {
   checkBackupSize(text.length);
   checkBackupDepth(text);
-  // A text that is not JSON ends the restore with the parser's own message.
-  const data = JSON.parse(text) as unknown;
+  const data = parseJsonText(text);
   if (!isRecord(data) || data.app !== BACKUP_APP || !Array.isArray(data.snapshots)) {
     throw new Error(NOT_A_BACKUP);
   }

@@ -1,8 +1,10 @@
-import { memo, useCallback, useMemo, useState, type DragEvent, type ReactNode } from "react";
+import { Fragment, memo, useCallback, useMemo, useState, type DragEvent, type ReactNode } from "react";
 import { useRowWindow } from "./useRowWindow";
 import { formatCell, formatNumber } from "../spreadsheet";
 import { hasGroupedHeader, headerRuns } from "./headers";
 import { TOTAL_ROW_ID, type ExportColumn, type ExportRow, type ExportTable } from "./exportTypes";
+import { stickyCell, useColumnLayout } from "./useColumnLayout";
+import type { StickyPlacement } from "./stickyColumns";
 
 export type SortDir = 1 | -1;
 
@@ -45,8 +47,17 @@ export interface DataTableProps {
   onHeaderClick?: (column: ExportColumn) => void;
   headerMark?: (column: ExportColumn) => ReactNode | undefined;
   headerTitle?: (column: ExportColumn) => string | undefined;
-  /** Turns on drag reordering of the columns (one-row headers only). */
+  /**
+   * Turns on drag reordering of the columns (one-row headers only), and on each header but the first
+   * the button "이 열로 먼저 정렬", which drops that column on the first one.
+   */
   onColumnDrop?: (draggedKey: string, targetKey: string) => void;
+  /** Leading columns that stay in view when the table scrolls sideways; by default its label columns. */
+  frozenColumns?: number;
+  /** Trailing summary columns that stay at the right edge. */
+  pinnedRight?: (column: ExportColumn) => boolean;
+  /** Columns drawn as controls keep their declared width; the others fit what they show. */
+  fixedWidth?: (column: ExportColumn) => boolean;
   selectable?: boolean;
   selected?: ReadonlySet<string>;
   onSelectionChange?: (next: Set<string>) => void;
@@ -61,15 +72,6 @@ export interface DataTableProps {
 
 const EMPTY_SELECTION: ReadonlySet<string> = new Set();
 
-/**
- * Screen width of a column from its width in characters (the workbook's measure). Fixed widths let the
- * browser lay out a thousand rows without measuring every cell first.
- */
-export function columnWidth(column: Pick<ExportColumn, "width" | "kind">): string {
-  const chars = column.width ?? (column.kind === "text" ? 16 : 12);
-  return `calc(${chars}ch + 18px)`;
-}
-
 function signClass(column: ExportColumn, value: unknown): string {
   if (typeof value !== "number" || (column.kind !== "delta" && column.kind !== "deltaPercent")) return "";
   if (value > 1e-9) return " up";
@@ -80,6 +82,8 @@ function signClass(column: ExportColumn, value: unknown): string {
 interface RowProps {
   row: ExportRow;
   columns: ExportColumn[];
+  placements: (StickyPlacement | null)[];
+  check: StickyPlacement | null;
   decimals: number;
   isTotal: boolean;
   selectable: boolean;
@@ -92,7 +96,9 @@ interface RowProps {
 }
 
 const TableRow = memo(function TableRow(props: RowProps) {
-  const { row, columns, decimals, isTotal, selectable, isSelected, onCellClick, onRowClick } = props;
+  const { row, columns, placements, decimals, isTotal, selectable, isSelected, onCellClick, onRowClick } =
+    props;
+  const checkSticky = stickyCell(props.check);
   const classes = [
     row.className ?? "",
     onRowClick && !isTotal ? "clickable" : "",
@@ -103,7 +109,11 @@ const TableRow = memo(function TableRow(props: RowProps) {
   return (
     <tr className={classes || undefined} onClick={onRowClick && !isTotal ? () => onRowClick(row) : undefined}>
       {selectable && (
-        <td className="dt-check" onClick={(e) => e.stopPropagation()}>
+        <td
+          className={`dt-check ${checkSticky.className}`}
+          style={checkSticky.style}
+          onClick={(e) => e.stopPropagation()}
+        >
           {!isTotal && (
             <input
               type="checkbox"
@@ -114,8 +124,9 @@ const TableRow = memo(function TableRow(props: RowProps) {
           )}
         </td>
       )}
-      {columns.map((column) => {
+      {columns.map((column, index) => {
         const value = row.cells[column.key];
+        const sticky = stickyCell(placements[index]);
         const rendered = props.renderCell?.(row, column);
         const content = rendered ?? formatCell(value, column.kind, decimals);
         const clickable =
@@ -125,11 +136,19 @@ const TableRow = memo(function TableRow(props: RowProps) {
           value !== 0 &&
           props.isCellClickable(row, column);
         const numeric = column.kind !== "text";
-        const title = typeof value === "string" && value.length > 20 ? value : undefined;
+        // Any text may be clipped by its column; the whole of it shows on hover.
+        const title = typeof value === "string" && value !== "" ? value : undefined;
+        const classes = [
+          numeric ? "num" : "",
+          signClass(column, value),
+          clickable ? "cell-link" : "",
+          sticky.className,
+        ];
         return (
           <td
             key={column.key}
-            className={(numeric ? "num" : "") + signClass(column, value) + (clickable ? " cell-link" : "")}
+            className={classes.filter((c) => c !== "").join(" ") || undefined}
+            style={sticky.style}
             title={title}
             onClick={
               clickable
@@ -176,6 +195,18 @@ export function DataTable(props: DataTableProps) {
   const reorderable = props.onColumnDrop !== undefined && !grouped;
   const colSpan = columns.length + (selectable ? 1 : 0);
   const isCellClickable = props.isCellClickable ?? isCellClickableDefault;
+  const layout = useColumnLayout({
+    columns,
+    rows,
+    total,
+    decimals,
+    selectable,
+    frozenColumns: props.frozenColumns,
+    pinnedRight: props.pinnedRight,
+    fixedWidth: props.fixedWidth,
+  });
+  const placementOf = new Map(columns.map((c, i) => [c.key, layout.placements[i]]));
+  const firstKey = columns[0]?.key;
 
   const clickHeader = (column: ExportColumn) => {
     if (props.onHeaderClick) props.onHeaderClick(column);
@@ -218,23 +249,52 @@ export function DataTable(props: DataTableProps) {
       : {};
 
   const labelCell = (column: ExportColumn, rowSpan?: number, accent = !grouped) => {
-    const classes = ["sortable", column.kind !== "text" ? "num" : ""];
+    const sticky = stickyCell(placementOf.get(column.key) ?? null);
+    const classes = ["sortable", column.kind !== "text" ? "num" : "", sticky.className];
     if (dragKey === column.key) classes.push("dragging");
     if (dropKey === column.key && dragKey !== column.key) classes.push("drop-target");
+    const moveFirst = reorderable && firstKey !== undefined && column.key !== firstKey;
     return (
       <th
         key={column.key}
         rowSpan={rowSpan}
         className={classes.filter((c) => c !== "").join(" ")}
-        style={accent && column.color ? { borderTop: `3px solid ${column.color}` } : undefined}
-        title={props.headerTitle?.(column)}
+        style={{
+          ...sticky.style,
+          ...(accent && column.color ? { borderTop: `3px solid ${column.color}` } : {}),
+        }}
+        title={props.headerTitle?.(column) ?? column.label}
         onClick={() => clickHeader(column)}
         {...dragProps(column)}
       >
-        {column.label}
+        <HeaderLabel label={column.label} />
         {mark(column)}
+        {moveFirst && (
+          <button
+            type="button"
+            className="dt-move-first"
+            title="이 열로 먼저 정렬 (맨 왼쪽으로 옮기기)"
+            aria-label={`${column.label}: 이 열로 먼저 정렬`}
+            onClick={(e) => {
+              e.stopPropagation();
+              props.onColumnDrop?.(column.key, firstKey);
+            }}
+          >
+            ⇤
+          </button>
+        )}
       </th>
     );
+  };
+
+  /** A pinned group heading stays above its pinned columns. */
+  const groupSticky = (groupColumns: readonly ExportColumn[]) => {
+    const placements = groupColumns.map((c) => placementOf.get(c.key) ?? null);
+    const last = placements[placements.length - 1];
+    if (placements.some((p) => p === null) || last === null) return stickyCell(null);
+    const side = last.side;
+    const outer = side === "right" ? last : placements[0];
+    return stickyCell(outer === null ? null : { ...outer, edge: placements.some((p) => p?.edge === true) });
   };
 
   // Not on every scroll step: with every row selected this goes through all of them.
@@ -242,8 +302,13 @@ export function DataTable(props: DataTableProps) {
     () => rows.length > 0 && rows.every((r) => selected.has(r.id)),
     [rows, selected],
   );
+  const checkHeaderSticky = stickyCell(layout.check);
   const checkHeader = selectable && (
-    <th className="dt-check" rowSpan={grouped ? 2 : undefined}>
+    <th
+      className={`dt-check ${checkHeaderSticky.className}`}
+      style={checkHeaderSticky.style}
+      rowSpan={grouped ? 2 : undefined}
+    >
       <input
         type="checkbox"
         aria-label="전체 선택"
@@ -273,12 +338,13 @@ export function DataTable(props: DataTableProps) {
           {runs.map((run) => {
             const first = run.columns[0];
             if (run.group === null) return labelCell(first, 2, true);
+            const sticky = groupSticky(run.columns);
             return (
               <th
                 key={`g:${run.start}`}
                 colSpan={run.span}
-                className="dt-group"
-                style={first.color ? { borderTop: `3px solid ${first.color}` } : undefined}
+                className={`dt-group ${sticky.className}`}
+                style={{ ...sticky.style, ...(first.color ? { borderTop: `3px solid ${first.color}` } : {}) }}
               >
                 {run.group}
               </th>
@@ -308,6 +374,8 @@ export function DataTable(props: DataTableProps) {
   const visible = rows.slice(start, end);
   const rowProps = {
     columns,
+    placements: layout.placements,
+    check: layout.check,
     decimals,
     selectable,
     onToggle: toggle,
@@ -327,8 +395,8 @@ export function DataTable(props: DataTableProps) {
       <table className="dt">
         <colgroup>
           {selectable && <col className="dt-check-col" />}
-          {columns.map((c) => (
-            <col key={c.key} style={{ width: columnWidth(c) }} />
+          {columns.map((c, i) => (
+            <col key={c.key} style={{ width: layout.widths[i] }} />
           ))}
         </colgroup>
         <thead>{header}</thead>
@@ -369,6 +437,17 @@ export function DataTable(props: DataTableProps) {
       </table>
     </div>
   );
+}
+
+/** A header label that may break before a bracket: "재고기간(개월)" takes two short lines. */
+function HeaderLabel({ label }: { label: string }) {
+  const parts = label.split(/(?=\()/);
+  return parts.map((part, i) => (
+    <Fragment key={i}>
+      {i > 0 && <wbr />}
+      {part}
+    </Fragment>
+  ));
 }
 
 export function isTotalRow(row: ExportRow): boolean {

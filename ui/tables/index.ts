@@ -28,6 +28,7 @@ export {
   type SortState,
 } from "./DataTable";
 export { sortTable, TableCard, type TableCardProps } from "./TableCard";
+export { Chip, type ChipProps } from "./Chip";
 export { useTableActions, type TableActions } from "./useTableActions";
 export {
   Drawer,

@@ -19,7 +19,8 @@ export function UpdateSettingsCard() {
   const desktop = flow.bridge.kind === "desktop";
   const [backup, setBackup] = useState<AutoBackup | null>(null);
   const [version, setVersion] = useState(APP_VERSION);
-  const [builtInUrl, setBuiltInUrl] = useState("");
+  // Null until the host has answered, so a build without an address is not announced too early.
+  const [builtInUrl, setBuiltInUrl] = useState<string | null>(null);
   const [urlField, setUrlField] = useState(settings.updateUrl);
   const [proxyField, setProxyField] = useState(settings.updateProxy);
   const [advanced, setAdvanced] = useState(false);
@@ -40,7 +41,8 @@ export function UpdateSettingsCard() {
     };
   }, [flow]);
 
-  const effectiveUrl = urlField.trim() !== "" ? urlField.trim() : builtInUrl;
+  const effectiveUrl = urlField.trim() !== "" ? urlField.trim() : (builtInUrl ?? "");
+  const notSetUp = desktop && builtInUrl === "" && settings.updateUrl.trim() === "";
   const checking = state.phase === "checking";
   const busy = checking || state.phase === "downloading" || state.phase === "installing";
   const checkingRollback = checking && state.mode === "rollback";
@@ -94,6 +96,15 @@ export function UpdateSettingsCard() {
 
       {!desktop && (
         <div className="update-notice">브라우저 미리보기에서는 업데이트 기능을 사용할 수 없습니다.</div>
+      )}
+      {notSetUp && (
+        <div className="update-notice" role="note">
+          이 빌드에는 업데이트 서버 주소가 들어 있지 않아 업데이트가 설정되어 있지 않습니다.{" "}
+          <button type="button" className="link" onClick={() => setAdvanced(true)}>
+            고급 설정
+          </button>
+          의 업데이트 서버 주소에 배포 폴더의 latest.json 주소를 넣고 저장하면 업데이트를 확인할 수 있습니다.
+        </div>
       )}
       {state.phase === "none" && <div className="update-notice ok">최신 버전을 사용 중입니다.</div>}
       {state.phase === "available" && state.mode === "update" && state.info !== null && (
@@ -162,7 +173,7 @@ export function UpdateSettingsCard() {
       {advanced && (
         <div className="update-advanced">
           <label>
-            업데이트 서버 주소 (비우면 기본값: {builtInUrl !== "" ? builtInUrl : "없음"})
+            업데이트 서버 주소 (비우면 기본값: {builtInUrl ? builtInUrl : "없음"})
             <input
               type="text"
               value={urlField}

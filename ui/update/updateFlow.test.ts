@@ -60,14 +60,15 @@ describe("checking for a new version", () => {
       automatic: true,
       skip: null,
       answer: () => Promise.reject("업데이트 확인 실패: 시간 초과"),
-      expected: { phase: "idle", error: "업데이트 확인 실패: 시간 초과", dialog: false },
+      expected: { phase: "idle", error: "시간 초과", dialog: false },
     },
     {
-      name: "a manual check that fails shows the failure",
+      name: "a manual check that fails shows the failure once, without the command's own prefix",
       automatic: false,
       skip: null,
-      answer: () => Promise.reject("업데이트 확인 실패: 시간 초과"),
-      expected: { phase: "error", error: "업데이트 확인 실패: 시간 초과" },
+      answer: () =>
+        Promise.reject(new Error("업데이트 확인 실패: 서버를 찾을 수 없습니다 (https://u.test/latest.json)")),
+      expected: { phase: "error", error: "서버를 찾을 수 없습니다 (https://u.test/latest.json)" },
     },
     {
       name: "no newer version",
@@ -125,8 +126,7 @@ describe("going back to the previous version", () => {
     { answer: () => Promise.resolve(null), error: NO_PREVIOUS_VERSION },
     {
       answer: () => Promise.reject("업데이트 확인 실패: 404"),
-      error:
-        "이전 버전 정보를 받지 못했습니다. 이전 버전 보관은 v1.4.1 배포부터 시작됩니다. (업데이트 확인 실패: 404)",
+      error: "이전 버전 정보를 받지 못했습니다. 이전 버전 보관은 v1.4.1 배포부터 시작됩니다. (404)",
     },
   ])("without a previous version it fails with $error", async ({ answer, error }) => {
     const flow = flowWith({ checkRollback: answer });
@@ -244,13 +244,26 @@ describe("the automatic check at start", () => {
       cancel: false,
     },
     { name: "when torn down before the 3 s", kind: "desktop" as const, given: settings, cancel: true },
-  ])("does not run $name", async ({ kind, given, cancel }) => {
+    {
+      name: "in a build without a release address",
+      kind: "desktop" as const,
+      given: settings,
+      cancel: false,
+      builtIn: "",
+    },
+  ])("does not run $name", async ({ kind, given, cancel, builtIn }) => {
     const checkUpdate = vi.fn(async () => null);
-    const flow = flowWith({ checkUpdate }, kind);
+    const appInfo = async () => ({
+      version: "1.5.3",
+      defaultUpdateUrl: builtIn ?? "https://updates.test/latest.json",
+      dataDir: "/d",
+    });
+    const flow = flowWith({ checkUpdate, appInfo }, kind);
     const stop = flow.scheduleAutoCheck(() => given);
     if (cancel) stop();
     await vi.advanceTimersByTimeAsync(AUTO_CHECK_DELAY_MS * 2);
     expect(checkUpdate).not.toHaveBeenCalled();
+    expect(flow.state.get()).toMatchObject({ phase: "idle", error: null });
   });
 
   it("a check scheduled again after a teardown still runs once (a remount)", async () => {

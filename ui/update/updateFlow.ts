@@ -10,6 +10,14 @@ export function previousVersionFailure(message: string): string {
   return `이전 버전 정보를 받지 못했습니다. 이전 버전 보관은 v1.4.1 배포부터 시작됩니다. (${message})`;
 }
 
+/**
+ * What went wrong, without the command's own "업데이트 확인 실패: " in front: every view of the failure
+ * already begins with "업데이트 실패: ".
+ */
+export function updateFailureDetail(error: unknown): string {
+  return errorMessage(error).replace(/^업데이트 (확인|설치) 실패: /, "");
+}
+
 /** Calls `draw` at most once per frame of the screen; the returned function drops a pending call. */
 export type FrameScheduler = (draw: () => void) => () => void;
 
@@ -86,7 +94,7 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
         set({ phase: "none", info: null });
       }
     } catch (error) {
-      set({ phase: automatic ? "idle" : "error", error: errorMessage(error) });
+      set({ phase: automatic ? "idle" : "error", error: updateFailureDetail(error) });
     }
   };
 
@@ -101,7 +109,7 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
       if (info !== null) set({ phase: "available", info, dialog: true });
       else set({ phase: "error", mode: "update", error: NO_PREVIOUS_VERSION });
     } catch (error) {
-      set({ phase: "error", mode: "update", error: previousVersionFailure(errorMessage(error)) });
+      set({ phase: "error", mode: "update", error: previousVersionFailure(updateFailureDetail(error)) });
     }
   };
 
@@ -131,7 +139,7 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
       set({ phase: "installing" });
     } catch (error) {
       cancelFrame?.();
-      set({ phase: "error", error: errorMessage(error) });
+      set({ phase: "error", error: updateFailureDetail(error) });
     }
   };
 
@@ -144,7 +152,8 @@ export function createUpdateFlow(bridge: HostBridge, options: UpdateFlowOptions 
       if (!s.autoCheckUpdate || state.get().phase !== "idle") return;
       void resolveUpdateUrl(s.updateUrl).then((url) => {
         // A manual check started meanwhile owns the state; an automatic answer must not replace its offer.
-        if (state.get().phase !== "idle") return;
+        // Without any address updates are not set up: the settings card says so, the start stays quiet.
+        if (state.get().phase !== "idle" || url === "") return;
         return checkForUpdate(url, s.updateProxy, true, s.skipVersion);
       });
     }, AUTO_CHECK_DELAY_MS);

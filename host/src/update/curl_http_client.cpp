@@ -73,6 +73,31 @@ struct Transfer {
   }
 };
 
+// A server or proxy that cannot be reached is said in the user's words with the address to check;
+// the library's own text stays only as the detail of rarer failures. The proxy address is not
+// repeated: it may carry a password.
+std::string transfer_failure(CURLcode rc, const HttpRequest& request, const char* detail) {
+  const std::string& url = request.url;
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "프록시 서버를 찾을 수 없습니다 (설정의 프록시 주소를 확인해 주세요)";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "서버를 찾을 수 없습니다 (" + url + ")";
+    case CURLE_COULDNT_CONNECT:
+      if (!request.proxy.empty())
+        return "프록시 서버에 연결할 수 없습니다 (설정의 프록시 주소를 확인해 주세요)";
+      return "서버에 연결할 수 없습니다 (" + url + ")";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "서버가 응답하지 않습니다 (" + url + ")";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+      return "서버의 보안 인증서를 확인할 수 없습니다 (" + url + ")";
+    default:
+      return "서버와 통신하지 못했습니다 (" + url + "): " +
+             (detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(rc)));
+  }
+}
+
 size_t write_callback(char* data, size_t size, size_t count, void* user) {
   return static_cast<Transfer*>(user)->write(data, size * count);
 }
@@ -140,7 +165,7 @@ class CurlHttpClient final : public HttpClient {
       return failure("https가 아닌 주소로는 연결하지 않습니다 (" + std::string(error) + ")");
     }
     if (rc != CURLE_OK)
-      return failure(error[0] ? std::string(error) : curl_easy_strerror(rc));
+      return failure(transfer_failure(rc, request, error));
     if (!transfer.started)
       return transfer.start();
     return success();

@@ -253,7 +253,9 @@ TEST_F(UpdateReleaseServerTest, CheckAndDownloadGoThroughTheProxy) {
   auto unreachable = service_->check(
       base_ + "latest.json", "http://127.0.0.1:" + std::to_string(free_port()), VersionRule::newer);
   ASSERT_FALSE(unreachable);
-  EXPECT_EQ(unreachable.error().rfind("업데이트 확인 실패: ", 0), 0u);
+  EXPECT_EQ(
+      unreachable.error(),
+      "업데이트 확인 실패: 프록시 서버에 연결할 수 없습니다 (설정의 프록시 주소를 확인해 주세요)");
   EXPECT_EQ(requests_log(), before);
 }
 
@@ -263,6 +265,11 @@ TEST_F(UpdateReleaseServerTest, RefusalsAndServerErrors) {
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error(), "업데이트 주소는 https만 허용됩니다.");
   EXPECT_EQ(requests_log(), before);
+
+  const std::string absent = "https://127.0.0.1:" + std::to_string(free_port()) + "/latest.json";
+  auto unreachable = service_->check(absent, "", VersionRule::newer);
+  ASSERT_FALSE(unreachable);
+  EXPECT_EQ(unreachable.error(), "업데이트 확인 실패: 서버에 연결할 수 없습니다 (" + absent + ")");
 
   auto missing = service_->check(base_ + "no-such.json", "", VersionRule::newer);
   ASSERT_FALSE(missing);

@@ -183,6 +183,34 @@ struct GtkCallbacks {
     return TRUE;
   }
 
+  // The page's alerts and confirmations carry the program's title and Korean buttons instead of
+  // the engine's "JavaScript - <address>" and English ones. A view driven by automation keeps the
+  // engine's dialog, which the automation session answers.
+  static gboolean script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
+    auto* self = static_cast<GtkPlatform*>(data);
+    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    const bool confirm = type == WEBKIT_SCRIPT_DIALOG_CONFIRM;
+    if ((!confirm && type != WEBKIT_SCRIPT_DIALOG_ALERT) ||
+        webkit_web_view_is_controlled_by_automation(view)) {
+      return FALSE;
+    }
+    GtkWidget* box = gtk_message_dialog_new(
+        self->window_ != nullptr ? GTK_WINDOW(self->window_) : nullptr,
+        static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
+        webkit_script_dialog_get_message(dialog));
+    gtk_window_set_title(GTK_WINDOW(box), self->window_title_.c_str());
+    if (confirm)
+      gtk_dialog_add_button(GTK_DIALOG(box), "취소", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(box), "확인", GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    const gint response = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    if (confirm)
+      webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+    return TRUE;
+  }
+
   static void close_view(WebKitWebView*, gpointer data) {
     auto* self = static_cast<GtkPlatform*>(data);
     if (self->window_ != nullptr)
@@ -368,6 +396,7 @@ WebKitWebView* GtkPlatform::make_web_view(bool for_automation) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(GtkCallbacks::decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(GtkCallbacks::create_window), this);
   g_signal_connect(view, "permission-request", G_CALLBACK(GtkCallbacks::permission_request), this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(GtkCallbacks::script_dialog), this);
   g_signal_connect(view, "close", G_CALLBACK(GtkCallbacks::close_view), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(GtkCallbacks::web_process_terminated),
                    this);
@@ -376,6 +405,7 @@ WebKitWebView* GtkPlatform::make_web_view(bool for_automation) {
 
 Status GtkPlatform::open_main_window(const WindowSpec& window, const PageSpec& page) {
   page_ = page;
+  window_title_ = window.title;
 
   const auto data_dir = std::filesystem::path(g_get_user_data_dir()) / app_id_ / "webview";
   const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / app_id_ / "webview";

@@ -47,6 +47,7 @@ class GtkPlatform final : public Platform, public Shell {
   std::string application_name_;
   std::string version_;
   PageSpec page_;
+  std::string window_title_;  // also the title of the page's own dialogs
 
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

@@ -1,0 +1,74 @@
+import { useMemo, type CSSProperties } from "react";
+import { formatCell } from "../spreadsheet";
+import { charsToEm, fitWidthEm } from "./columnFit";
+import type { ExportColumn, ExportRow } from "./exportTypes";
+import { leadingTextColumns, stickyLayout, trailingRun, type StickyPlacement } from "./stickyColumns";
+
+export const CHECK_COLUMN_WIDTH = "34px";
+/** Room for the sort arrow beside a header label. */
+const SORT_MARK_EM = 1.3;
+
+/** Screen width of a column; the cell's padding comes on top. */
+export function columnWidth(em: number): string {
+  return `calc(${em}em + 18px)`;
+}
+
+function declaredEm(column: ExportColumn): number {
+  return charsToEm(column.width ?? (column.kind === "text" ? 16 : 12));
+}
+
+export interface ColumnLayoutInput {
+  columns: readonly ExportColumn[];
+  rows: readonly ExportRow[];
+  total: ExportRow | undefined;
+  decimals: number;
+  selectable: boolean;
+  /** Leading columns that stay at the left edge; by default the leading text columns. */
+  frozenColumns?: number;
+  /** Trailing columns that stay at the right edge. */
+  pinnedRight?: (column: ExportColumn) => boolean;
+  /** Columns drawn as controls, which keep the width they declare. */
+  fixedWidth?: (column: ExportColumn) => boolean;
+}
+
+export interface ColumnLayout {
+  widths: string[];
+  placements: (StickyPlacement | null)[];
+  check: StickyPlacement | null;
+}
+
+/** The class and style that freeze a cell at its edge of the scroll box. */
+export function stickyCell(placement: StickyPlacement | null): { className: string; style?: CSSProperties } {
+  if (placement === null) return { className: "" };
+  const edge = placement.edge ? ` dt-edge-${placement.side}` : "";
+  return { className: `dt-sticky${edge}`, style: { [placement.side]: placement.offset } };
+}
+
+/**
+ * Column widths fitted to what the columns show (fixed widths still let the browser lay out many rows
+ * without measuring every cell) and the columns frozen at either edge.
+ */
+export function useColumnLayout(input: ColumnLayoutInput): ColumnLayout {
+  const { columns, rows, total, decimals, selectable, frozenColumns, pinnedRight, fixedWidth } = input;
+  const widths = useMemo(
+    () =>
+      columns.map((column) => {
+        const max = declaredEm(column);
+        if (fixedWidth?.(column)) return columnWidth(max);
+        const texts = function* () {
+          if (total !== undefined) yield formatCell(total.cells[column.key], column.kind, decimals);
+          for (const row of rows) yield formatCell(row.cells[column.key], column.kind, decimals);
+        };
+        return columnWidth(
+          fitWidthEm({ label: column.label, maxEm: max, headerExtraEm: SORT_MARK_EM }, texts()),
+        );
+      }),
+    [columns, rows, total, decimals, fixedWidth],
+  );
+  return useMemo(() => {
+    const frozen = frozenColumns ?? leadingTextColumns(columns);
+    const pinned = pinnedRight === undefined ? 0 : trailingRun(columns, pinnedRight);
+    const layout = stickyLayout(widths, frozen, pinned, selectable ? CHECK_COLUMN_WIDTH : null);
+    return { widths, placements: layout.columns, check: layout.check };
+  }, [widths, columns, frozenColumns, pinnedRight, selectable]);
+}
