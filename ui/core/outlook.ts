@@ -7,6 +7,14 @@ export const OUTLOOK_MONTHS = 6;
 /** Plans that take a Lot out of the outlook once they fall due: use it up, or scrap it. */
 const DUE_PLAN_IDS = new Set(["use", "scrap"]);
 
+/** The one line that says what the outlook assumes. */
+export function outlookAssumption(duePlans: boolean): string {
+  return (
+    "가정: 앞으로 입고·사용 없이 지금 재고가 그대로 나이를 먹음" +
+    (duePlans ? " · 사용·폐기 계획에 기한이 있는 Lot은 기한 달부터 제외" : "")
+  );
+}
+
 export interface OutlookInput {
   rows: readonly EvaluatedRow[];
   /** The current month (YYYY-MM); the outlook's months follow it. */
