@@ -72,7 +72,7 @@ bench: setup dist/index.html
 # The long forms of the crash, disk-fault and hostile-input checks that `make test` runs briefly.
 stress: setup $(HOST_BIN)
 	@set -o pipefail; cd $(HOST_BUILD) && KESTROVA_KILLS=10000 ./host_tests --gtest_filter='KillLoop*:WriteFault*' | grep -E '^(kills|fault points)|PASSED|FAILED'
-	@KESTROVA_FUZZ_SECONDS=100 npx vitest run ui/data/hostileInput.test.ts
+	@KESTROVA_FUZZ_SECONDS=100 npx vitest run ui/import/hostileInput.test.ts
 	@npx tsx bench/bombs.stress.ts
 
 # Signed release folder: KESTROVA_SIGNING_KEY=<minisign secret key> KESTROVA_RELEASE_URL=<https folder> make release

@@ -3,8 +3,8 @@
 import { spawnSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import { appendSheet, newWorkbook, sheetFromRows, writeXlsx } from "../ui/spreadsheet";
+import { UploadEngine } from "../ui/import";
 import { repeatedDeflate, unzip, zip } from "../ui/import/testZip";
-import { UploadEngine } from "../ui/data/uploadEngine";
 
 const SHEET = "xl/worksheets/sheet1.xml";
 

@@ -12,14 +12,16 @@ import {
   type Measure,
   type StockRow,
 } from "../ui/core";
-import { analysePairs, filterChangePairs, type ChangeFilters } from "../ui/views/changeAnalysis";
 import {
+  analysePairs,
+  filterChangePairs,
+  type ChangeFilters,
   buildCards,
   buildSummaryTable,
   buildTransferCard,
   changeWorkbookTables,
   type ChangeContext,
-} from "../ui/views/changeTables";
+} from "../ui/change";
 
 function seeded(seed: number): () => number {
   let a = seed >>> 0;

@@ -20,12 +20,18 @@ import {
   type StockRow,
   type StockSnapshot,
 } from "../ui/core";
-import { importGroups, issueGroups } from "../ui/data/checkModel";
+import { importGroups, issueGroups } from "../ui/data";
 import { inspectionCount } from "../ui/shell";
 import { createMemoryBridge, saveSnapshot } from "../ui/storage";
-import { measureDisplay } from "../ui/views/dashboardFormat";
-import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "../ui/views/dashboardModel";
-import { createRatioSeries } from "../ui/views/ratioSeries";
+import {
+  measureDisplay,
+  flowStrip,
+  headlineFigures,
+  planProgress,
+  todoCards,
+  topItems,
+  createRatioSeries,
+} from "../ui/dashboard";
 
 const ROWS = 20_000;
 

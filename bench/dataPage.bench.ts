@@ -11,8 +11,15 @@ import {
   type StockRow,
   type StockSnapshot,
 } from "../ui/core";
-import { backupBytes, type BackupSource } from "../ui/data/backupFile";
-import { filterCounts, itemLines, scanItemNames, setGroupField, visibleLines } from "../ui/data/itemList";
+import {
+  backupBytes,
+  type BackupSource,
+  filterCounts,
+  itemLines,
+  scanItemNames,
+  setGroupField,
+  visibleLines,
+} from "../ui/data";
 import { emptyItemGroups, parseGroupTable, type ItemGroupStore } from "../ui/import";
 import { bytesToBase64, createMemoryBridge, EMPTY_NOTES, parseBackup, restoreAll } from "../ui/storage";
 

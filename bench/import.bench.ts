@@ -7,14 +7,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import {
-  detectHeader,
-  extractRows,
-  fixHtmlNumbers,
-  htmlTableText,
-  readStockFile,
-  type Grid,
-} from "../ui/import";
+import { detectHeader, extractRows, fixHtmlNumbers, htmlTableText, readStockFile } from "../ui/import";
+import { type Grid } from "../ui/spreadsheet";
 
 const ROWS = 50_000;
 const HEADER = ["품번", "품명", "Lot No.", "창고", "재고수량", "단위", "재고금액", "비고"];

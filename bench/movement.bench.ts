@@ -8,9 +8,9 @@ import {
   type EvaluatedRow,
   type StockRow,
 } from "../ui/core";
-import { TOTAL_ROW_ID, type ExportTable } from "../ui/report";
-import { withAverageAge } from "../ui/views/averageAgeModel";
-import { INITIAL_STATUS_FILTERS, buildStatusView } from "../ui/views/statusModel";
+import { TOTAL_ROW_ID, type ExportTable } from "../ui/tables";
+import { withAverageAge } from "../ui/dashboard";
+import { INITIAL_STATUS_FILTERS, buildStatusView } from "../ui/status";
 
 const ROWS = 20_000;
 const MONTHS = 24;

@@ -10,17 +10,21 @@ import {
   type LotRecords,
   type StockRow,
 } from "../ui/core";
-import type { Grid } from "../ui/import";
-import { buildCheckTable, planExecutionGroups, todoCards } from "../ui/planning/executionModel";
+import type { Grid } from "../ui/spreadsheet";
 import {
+  buildCheckTable,
+  planExecutionGroups,
+  todoCards,
   INITIAL_PLAN_FILTERS,
   buildItemPlanTable,
   planEntries,
   reasonEntries,
   type OverviewInputs,
-} from "../ui/planning/overviewModel";
-import { detectPlanHeader, evaluatePlanTable } from "../ui/planning/planTable";
-import { requestFormTables, requestFormWorkbook } from "../ui/planning/requestForm";
+  detectPlanHeader,
+  evaluatePlanTable,
+  requestFormTables,
+  requestFormWorkbook,
+} from "../ui/planning";
 
 function seeded(seed: number): () => number {
   let a = seed >>> 0;

@@ -9,14 +9,10 @@ import {
   type StockRow,
   type StockSnapshot,
 } from "../ui/core";
-import { EMPTY_FORM, checkRowForm, rowSuggestions } from "../ui/data/rowEditor";
-import { AppStoreCore } from "../ui/shell/store/appStore";
-import { memoryHistory } from "../ui/shell/store/navHistory";
-import { deleteRowsEdit } from "../ui/shell/store/rowOps";
+import { EMPTY_FORM, checkRowForm, rowSuggestions } from "../ui/data";
+import { AppStoreCore, memoryHistory, deleteRowsEdit } from "../ui/store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../ui/storage";
-import { selectionTargets } from "../ui/views/detailActions";
-import { listDetail, type DetailInputs } from "../ui/views/detailList";
-import { EMPTY_FILTERS } from "../ui/views/detailPreset";
+import { selectionTargets, listDetail, type DetailInputs, EMPTY_FILTERS } from "../ui/detail";
 
 const ROWS = 20_000;
 const MONTH = "2025-03";

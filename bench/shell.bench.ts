@@ -80,9 +80,11 @@ const HARNESS = `
 import { StrictMode, useMemo } from "react";
 import { createRoot } from "react-dom/client";
 import { pairByRow, pivotByBucket, sortBuckets } from "/ui/core/index.ts";
-import {
-  buildDetailColumns, buildDetailRow, buildPivotTable, effectiveMeasure, Shell, StoreProvider, TableCard, useStore,
-} from "/ui/shell/index.ts";
+import { buildDetailColumns, buildDetailRow } from "/ui/detail/index.ts";
+import { Shell } from "/ui/shell/index.ts";
+import { buildPivotTable } from "/ui/status/index.ts";
+import { StoreProvider, useStore } from "/ui/store/index.ts";
+import { effectiveMeasure, TableCard } from "/ui/tables/index.ts";
 import "/ui/styles.css";
 
 function Tables() {

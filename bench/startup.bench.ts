@@ -19,7 +19,7 @@ import { build, preview, type PreviewServer, type Rolldown } from "vite";
 import { launchChromiumProfile } from "../e2e/browser/chromium";
 import { launchDesktop, makeDesktopUser, PROGRAM, type DesktopApp } from "../e2e/desktop/desktopApp";
 import type { SnapshotMeta, StockRow, StockSnapshot } from "../ui/core";
-import { STARTUP_MARKS } from "../ui/shell/store/startup";
+import { STARTUP_MARKS } from "../ui/store";
 import { createMemoryBridge, saveSnapshot } from "../ui/storage";
 
 const MONTHS = 24;

@@ -4,10 +4,10 @@
 import { cpus, loadavg } from "node:os";
 import { performance } from "node:perf_hooks";
 import { DEFAULT_SETTINGS } from "../ui/core";
-import { appendSheet, newWorkbook, sheetFromRows, writeXlsx, type WriteValue } from "../ui/import";
-import { UploadEngine, paramsOf } from "../ui/data/uploadEngine";
-import type { Extraction, OpenResult } from "../ui/data/uploadProtocol";
-import { previewLotIssues } from "../ui/data/uploadPreview";
+import { appendSheet, newWorkbook, sheetFromRows, writeXlsx, type WriteValue } from "../ui/spreadsheet";
+import { UploadEngine, paramsOf } from "../ui/import";
+import type { Extraction, OpenResult } from "../ui/import";
+import { previewLotIssues } from "../ui/data";
 
 const LINES = 20_000;
 const RUNS = 15;

@@ -1,10 +1,15 @@
-import { Shell, StoreProvider, type PageComponents } from "./shell";
+import { Shell, type PageComponents } from "./shell";
+import { StoreProvider } from "./store";
 import { getHostBridge, type HostBridge } from "./storage";
-import { DataPage, SettingsPage } from "./data";
+import { DataPage } from "./data";
+import { SettingsPage } from "./settings";
 import { PlanPage } from "./planning";
 import { ReportPage } from "./report";
 import { UpdateBanner, UpdateProvider, UpdateRoot } from "./update";
-import { ChangePage, DashboardPage, DetailPage, StatusPage } from "./views";
+import { ChangePage } from "./change";
+import { DashboardPage } from "./dashboard";
+import { DetailPage } from "./detail";
+import { StatusPage } from "./status";
 
 // The pages each subsystem provides; a page missing here shows a titled placeholder.
 const PAGES: PageComponents = {

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import type { SnapshotMeta, StockRow, StockSnapshot } from "../../ui/core";
-import { readWorkbookBytes, sheetToGrid } from "../../ui/import";
+import { readWorkbookBytes, sheetToGrid } from "../../ui/spreadsheet";
 import { createMemoryBridge, saveSnapshot } from "../../ui/storage";
 import { launchChromium } from "./chromium";
 

@@ -14,9 +14,9 @@ import {
   type StockRow,
   type StockSnapshot,
 } from "../../ui/core";
-import { checkExportTables } from "../../ui/data/checkModel";
+import { checkExportTables } from "../../ui/data";
 import { readStockFile } from "../../ui/import";
-import { sheetLayout } from "../../ui/report";
+import { sheetLayout } from "../../ui/tables";
 import { createMemoryBridge, saveLots, saveSnapshot } from "../../ui/storage";
 import { launchChromium } from "./chromium";
 

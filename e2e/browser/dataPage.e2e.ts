@@ -3,7 +3,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { readWorkbookBytes, sheetToGrid } from "../../ui/import";
+import { readWorkbookBytes, sheetToGrid } from "../../ui/spreadsheet";
 import { launchChromium } from "./chromium";
 
 // Reading and saving go through workers and storage; a busy machine needs more than the default second.

@@ -161,7 +161,9 @@ describe("page shell in the browser preview", () => {
 const HARNESS = `
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
-import { Shell, SheetTabs, StoreProvider, useStore } from "/ui/shell/index.ts";
+import { Shell } from "/ui/shell/index.ts";
+import { StoreProvider, useStore } from "/ui/store/index.ts";
+import { SheetTabs } from "/ui/tables/index.ts";
 import "/ui/styles.css";
 
 function StatusPage() {

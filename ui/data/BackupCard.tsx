@@ -1,7 +1,6 @@
 import { useRef, useState } from "react";
-import { errorMessage } from "../report";
-import { useStore } from "../shell";
-import { checkBackupSize, parseBackup } from "../storage";
+import { errorMessage, checkBackupSize, parseBackup } from "../storage";
+import { useStore } from "../store";
 import { backupBytes, backupFileName, canBackup, restoreQuestion } from "./backupFile";
 
 /** Reads a chosen file as text; through a FileReader where the platform's File lacks `text`. */

@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from "react";
-import { formatNumber } from "../report";
+import { formatNumber } from "../spreadsheet";
 import { BLANK_NAME, type ImportGroup, type IssueGroup } from "./checkModel";
 
 type Tone = "none" | "warn" | "info";

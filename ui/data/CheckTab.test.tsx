@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { ImportReport, SnapshotMeta, StockRow, StockSnapshot } from "../core";
-import { StoreProvider, memoryHistory, useStore } from "../shell";
+import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { CheckTab } from "./CheckTab";
 

@@ -1,7 +1,8 @@
 import { useMemo } from "react";
 import { monthLabel, warnCount } from "../core";
-import { formatNumber } from "../report";
-import { EmptyState, TableCard, useStore, useTableActions } from "../shell";
+import { formatNumber } from "../spreadsheet";
+import { EmptyState, TableCard, useTableActions } from "../tables";
+import { useStore } from "../store";
 import { ImportGroupView, IssueGroupView } from "./CheckGroups";
 import {
   checkExportTables,

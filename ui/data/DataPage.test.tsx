@@ -2,7 +2,7 @@
 import { readFileSync } from "node:fs";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { StoreProvider, memoryHistory, useStore } from "../shell";
+import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, type MemoryBridge } from "../storage";
 import { DataPage } from "./DataPage";
 

@@ -1,6 +1,8 @@
 import { useMemo } from "react";
 import { normalizeItemName } from "../import";
-import { SheetTabs, inspectionCount, useStore } from "../shell";
+import { SheetTabs } from "../tables";
+import { inspectionCount } from "../shell";
+import { useStore } from "../store";
 import { CheckTab } from "./CheckTab";
 import { GroupsTab } from "./GroupsTab";
 import { MonthsTab } from "./MonthsTab";

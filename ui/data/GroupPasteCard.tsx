@@ -6,8 +6,9 @@ import {
   type GroupTableLine,
   type GroupTableResult,
 } from "../import";
-import { errorMessage, type ExportColumn, type ExportRow, type ExportTable } from "../report";
-import { DataTable, Pill, useStore } from "../shell";
+import { errorMessage } from "../storage";
+import { type ExportColumn, type ExportRow, type ExportTable, DataTable, Pill } from "../tables";
+import { useStore } from "../store";
 
 const RESULT_COLORS: Readonly<Record<GroupTableResult, string>> = {
   new: "#15803d",

@@ -1,12 +1,14 @@
 import { useMemo, useState, type ReactNode } from "react";
+import { errorMessage } from "../storage";
 import {
-  errorMessage,
   exportWorkbookAction,
   type ExportColumn,
   type ExportRow,
   type ExportTable,
-} from "../report";
-import { DataTable, Pill, useStore } from "../shell";
+  DataTable,
+  Pill,
+} from "../tables";
+import { useStore } from "../store";
 import { GroupPasteCard } from "./GroupPasteCard";
 import {
   emptyListText,

@@ -1,7 +1,8 @@
 import { useState } from "react";
 import { monthEndDate, monthLabel, parseDate, todayDate, type SnapshotMeta } from "../core";
-import { errorMessage } from "../report";
-import { Modal, useStore } from "../shell";
+import { errorMessage } from "../storage";
+import { Modal } from "../tables";
+import { useStore } from "../store";
 import { canMove, movedBaseDate, replaceMonthQuestion, replacesMonth } from "./monthActions";
 
 interface DialogProps {

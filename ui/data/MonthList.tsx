@@ -1,7 +1,9 @@
 import { Fragment, useState } from "react";
 import { editCount, monthLabel, type SnapshotMeta } from "../core";
-import { errorMessage, formatNumber } from "../report";
-import { Pill, useStore } from "../shell";
+import { errorMessage } from "../storage";
+import { formatNumber } from "../spreadsheet";
+import { Pill } from "../tables";
+import { useStore } from "../store";
 import { BaseDateDialog, MoveMonthDialog } from "./MonthDialogs";
 import { deleteQuestion, storedAtText } from "./monthActions";
 

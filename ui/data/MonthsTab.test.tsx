@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { StoreProvider, memoryHistory, useStore } from "../shell";
+import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type HostBridge } from "../storage";
 import { snapshot } from "../storage/fixtures";
 import { DataPage } from "./DataPage";

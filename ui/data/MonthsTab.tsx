@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { currentMonth, editCount, nowIso } from "../core";
-import { detectDelimiter, splitDelimited, type Grid } from "../import";
-import { errorMessage, fileTimestamp } from "../report";
-import { useStore } from "../shell";
+import { detectDelimiter, splitDelimited, createUploadClient, type UploadClient, paramsOf } from "../import";
+import { type Grid } from "../spreadsheet";
+import { errorMessage, fileTimestamp } from "../storage";
+import { useStore } from "../store";
 import { BackupCard } from "./BackupCard";
 import { SAMPLE_QUESTION } from "./monthActions";
 import { MonthList } from "./MonthList";
@@ -10,9 +11,7 @@ import { PasteDialog } from "./PasteDialog";
 import { makeSampleSnapshots } from "./sampleData";
 import { UploadCard } from "./UploadCard";
 import { UploadPreview } from "./UploadPreview";
-import { createUploadClient, type UploadClient } from "./uploadClient";
-import { paramsOf } from "./uploadEngine";
-import type { Extraction, UploadView } from "./uploadProtocol";
+import type { Extraction, UploadView } from "../import";
 import {
   attentionCount,
   buildSnapshot,

@@ -1,7 +1,8 @@
 import { useState, type ClipboardEvent } from "react";
 import { monthLabel } from "../core";
-import { readPastedHtml, type Grid } from "../import";
-import { Modal } from "../shell";
+import { readPastedHtml } from "../import";
+import { type Grid } from "../spreadsheet";
+import { Modal } from "../tables";
 
 interface Props {
   month: string;

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { editRowEdit, type StockRow, type StockSnapshot } from "../core";
-import { StoreProvider, memoryHistory, useStore } from "../shell";
+import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot, type MemoryBridge } from "../storage";
 import { RowEditor } from "./RowEditor";
 

@@ -1,7 +1,8 @@
 import { useMemo, useState } from "react";
 import { importedRow } from "../core";
-import { errorMessage } from "../report";
-import { Modal, useStore } from "../shell";
+import { errorMessage } from "../storage";
+import { Modal } from "../tables";
+import { useStore } from "../store";
 import {
   EMPTY_FORM,
   checkRowForm,

@@ -2,7 +2,7 @@ import { useState } from "react";
 import type { ImportIssue, ImportReport, LotIssue, StockField } from "../core";
 import { FIELD_LABELS, REQUIRED_FIELDS, STOCK_FIELDS } from "../import";
 import { ReconciliationView } from "./ReconciliationView";
-import type { Extraction, UploadView } from "./uploadProtocol";
+import type { Extraction, UploadView } from "../import";
 import {
   canSave,
   checkLines,

@@ -1,7 +1,6 @@
 import type { LotStore, Settings, StockSnapshot } from "../core";
 import type { ItemGroupStore } from "../import";
-import { fileTimestamp } from "../report";
-import { buildBackup, type ReportNotes, type RestoreData } from "../storage";
+import { fileTimestamp, buildBackup, type ReportNotes, type RestoreData } from "../storage";
 
 export interface BackupSource {
   settings: Settings;

@@ -14,7 +14,7 @@ import {
   type StockSnapshot,
 } from "../core";
 import { IMPORT_ISSUE_KINDS, IMPORT_ISSUE_LABELS, isExclusion, reconciliationTable } from "../import";
-import type { ExportRow, ExportTable } from "../report";
+import type { ExportRow, ExportTable } from "../tables";
 
 export const BLANK_NAME = "(품명 빈칸)";
 export const ISSUE_LINES_SHOWN = 200;

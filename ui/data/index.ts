@@ -1,5 +1,8 @@
 export { DataPage } from "./DataPage";
 export { ReconciliationView } from "./ReconciliationView";
-export { columnLetters } from "./columnLetters";
 export { RowEditor, type RowEditorProps } from "./RowEditor";
-export { SettingsPage } from "./SettingsPage";
+export { backupBytes, type BackupSource } from "./backupFile";
+export { EMPTY_FORM, checkRowForm, rowSuggestions } from "./rowEditor";
+export { checkExportTables, importGroups, issueGroups } from "./checkModel";
+export { filterCounts, itemLines, scanItemNames, setGroupField, visibleLines } from "./itemList";
+export { previewLotIssues } from "./uploadPreview";

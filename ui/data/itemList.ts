@@ -1,6 +1,6 @@
 import { compareKo, monthLabel, type StockRow } from "../core";
 import { normalizeItemName, setItemGroup, type ItemGroupStore } from "../import";
-import type { ExportTable } from "../report";
+import type { ExportTable } from "../tables";
 
 /** Where an item key occurs in the stored months: the name of its latest row and its first and last month. */
 export interface ItemOccurrence {

@@ -1,7 +1,7 @@
 import { NO_LOT, compareKo, findDuplicate, lotReceivedDate, plainDecimal, type StockRow } from "../core";
 import { DEFAULT_WAREHOUSE, parseQuantity } from "../import";
-import { formatNumber } from "../report";
-import { duplicateRowMessage, type RowValues } from "../shell";
+import { formatNumber } from "../spreadsheet";
+import { duplicateRowMessage, type RowValues } from "../store";
 
 /** The row editor's fields, all held as typed text while the dialog is open. */
 export interface RowForm {

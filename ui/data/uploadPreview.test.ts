@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { ImportIssue, ImportReport, StockRow } from "../core";
 import { DEFAULT_SETTINGS } from "../core";
 import { emptyMapping } from "../import";
-import type { Extraction, UploadView } from "./uploadProtocol";
+import type { Extraction, UploadView } from "../import";
 import {
   attentionCount,
   buildSnapshot,

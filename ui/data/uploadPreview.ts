@@ -28,8 +28,8 @@ import {
   missingRequiredFields,
   normalizeItemName,
 } from "../import";
-import { columnLetters } from "./columnLetters";
-import type { Extraction, ColumnMapping, CellValue, UploadView } from "./uploadProtocol";
+import { columnLetters } from "../spreadsheet";
+import type { Extraction, ColumnMapping, CellValue, UploadView } from "../import";
 
 const MONTH_RE = /^\d{4}-\d{2}$/;
 

@@ -1,4 +1,4 @@
-import { appendSheet, newWorkbook, setColumnWidths, sheetFromRows, writeXlsx } from "../import";
+import { appendSheet, newWorkbook, setColumnWidths, sheetFromRows, writeXlsx } from "../spreadsheet";
 
 export const TEMPLATE_FILE_NAME = "재고_업로드_양식.xlsx";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatNumber } from "../report";
+import { formatNumber } from "../spreadsheet";
 import { displayNumber } from "./format";
 
 describe("displayNumber", () => {

@@ -14,7 +14,6 @@ export {
   writeXlsx,
 } from "../spreadsheet";
 export type { CellPos, CellValue, Grid, MergeRange, Workbook, Worksheet, WriteValue } from "../spreadsheet";
-
 export {
   COLUMN_ALIASES,
   FIELD_LABELS,
@@ -27,7 +26,6 @@ export {
   normalizeHeader,
 } from "./columns";
 export type { ColumnMapping } from "./columns";
-
 export {
   DEFAULT_WAREHOUSE,
   IMPORT_ISSUE_KINDS,
@@ -41,7 +39,6 @@ export {
   parseQuantity,
 } from "./extract";
 export type { ExtractOptions, ExtractResult } from "./extract";
-
 export {
   quantityReconciliation,
   reconciliationCountText,
@@ -50,7 +47,6 @@ export {
   reconciliationValueText,
 } from "./reconcile";
 export type { ReconciliationLine } from "./reconcile";
-
 export {
   GROUP_RESULT_LABELS,
   UNASSIGNED_GROUP,
@@ -64,10 +60,12 @@ export {
   setItemGroup,
 } from "./groups";
 export type { GroupTableLine, GroupTableResult, ItemGroupEntry, ItemGroupStore } from "./groups";
-
 export { decodeText, detectDelimiter, fixHtmlNumbers, htmlTableText, splitDelimited } from "./text";
 export type { Delimiter } from "./text";
 export { readPastedHtml, readStockFile } from "./read";
 export type { StockFileRead } from "./read";
 export { dateFromFileName, defaultBaseDate, newPendingUpload } from "./pending";
 export type { PendingUpload } from "./pending";
+export { type Extraction, type OpenResult, type UploadView } from "./uploadProtocol";
+export { UploadClient, createUploadClient } from "./uploadClient";
+export { UploadEngine, paramsOf } from "./uploadEngine";

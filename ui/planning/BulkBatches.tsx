@@ -1,5 +1,5 @@
 import { monthLabel, type BulkBatch } from "../core";
-import { formatNumber } from "../report";
+import { formatNumber } from "../spreadsheet";
 
 interface BulkBatchesProps {
   batches: readonly BulkBatch[];

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { SnapshotMeta, StockSnapshot } from "../core";
-import { StoreProvider, memoryHistory, useStore } from "../shell";
+import { StoreProvider, memoryHistory, useStore } from "../store";
 import { createMemoryBridge, saveSnapshot } from "../storage";
 import { BulkTab } from "./BulkTab";
 

@@ -1,8 +1,9 @@
 import { useMemo, useRef, useState, type ChangeEvent, type ClipboardEvent } from "react";
 import { monthLabel, sortBuckets } from "../core";
-import type { Grid } from "../import";
-import { errorMessage } from "../report";
-import { EmptyState, Pill, useStore } from "../shell";
+import type { Grid } from "../spreadsheet";
+import { errorMessage } from "../storage";
+import { EmptyState, Pill } from "../tables";
+import { useStore } from "../store";
 import { BulkBatches } from "./BulkBatches";
 import { BulkPreview } from "./BulkPreview";
 import {

@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { lotActions, monthLabel, overduePlans, pairByLot } from "../core";
-import { TableCard, effectiveMeasure, useStore } from "../shell";
+import { TableCard, effectiveMeasure } from "../tables";
+import { useStore } from "../store";
 import { buildCheckTable, planExecutionGroups, todoCards } from "./executionModel";
 
 /** The execution check: what became of the comparison month's plans by the current month. */

@@ -1,7 +1,8 @@
 import { useMemo, type Dispatch, type SetStateAction } from "react";
 import { NONE_ID, monthLabel } from "../core";
-import { formatNumber } from "../report";
-import { GroupFilter, TableCard, effectiveMeasure, measureLabel, useStore } from "../shell";
+import { formatNumber } from "../spreadsheet";
+import { GroupFilter, TableCard, effectiveMeasure, measureLabel } from "../tables";
+import { useStore } from "../store";
 import { PlanBars, PlanLegend } from "./PlanBars";
 import {
   INITIAL_PLAN_FILTERS,

@@ -1,5 +1,5 @@
 import type { StatusBreakdownEntry } from "../core";
-import { formatNumber } from "../report";
+import { formatNumber } from "../spreadsheet";
 import { barSegments, currentShare, legendDelta } from "./planBarsModel";
 
 export interface PlanBarsProps {

@@ -1,5 +1,6 @@
 import { useState } from "react";
-import { EmptyState, SheetTabs, useStore } from "../shell";
+import { EmptyState, SheetTabs } from "../tables";
+import { useStore } from "../store";
 import { BulkTab } from "./BulkTab";
 import { CheckTab } from "./CheckTab";
 import { OverviewTab } from "./OverviewTab";

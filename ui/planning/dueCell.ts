@@ -1,5 +1,6 @@
 import { formatDate, isValidDate } from "../core";
-import { cellText, type CellValue } from "../import";
+import { cellText } from "../import";
+import { type CellValue } from "../spreadsheet";
 
 /** Days from the spreadsheet's day zero (1899-12-30, which absorbs its fictitious 1900-02-29) to 1970-01-01. */
 const SERIAL_TO_UNIX_DAYS = 25569;

@@ -8,7 +8,8 @@ import {
   type PlanStatus,
   type StatusAt,
 } from "../core";
-import { formatNumber, TOTAL_ROW_ID, type ExportTable } from "../report";
+import { formatNumber } from "../spreadsheet";
+import { TOTAL_ROW_ID, type ExportTable } from "../tables";
 
 const TOLERANCE = 1e-6;
 export const DELETED_ENTRY = "(삭제된 항목)";

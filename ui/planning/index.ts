@@ -16,3 +16,12 @@ export {
   planExecutionGroups,
   type PlanExecutionGroup,
 } from "./executionModel";
+export {
+  INITIAL_PLAN_FILTERS,
+  buildItemPlanTable,
+  planEntries,
+  reasonEntries,
+  type OverviewInputs,
+} from "./overviewModel";
+export { buildCheckTable, todoCards } from "./executionModel";
+export { requestFormTables, requestFormWorkbook } from "./requestForm";

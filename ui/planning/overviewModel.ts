@@ -14,8 +14,9 @@ import {
   type StatusBreakdownEntry,
   type Tally,
 } from "../core";
-import { formatNumber, TOTAL_ROW_ID, type ExportColumn, type ExportTable } from "../report";
-import type { DetailPreset } from "../shell";
+import { formatNumber } from "../spreadsheet";
+import { TOTAL_ROW_ID, type ExportColumn, type ExportTable } from "../tables";
+import type { DetailPreset } from "../store";
 
 export const NO_REASON_ENTRY_NAME = "사유 미입력";
 const BLANK_ITEM = "(품명 빈칸)";

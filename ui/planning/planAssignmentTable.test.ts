@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_REASONS, DEFAULT_STATUSES, makeLotKey, type LotRecords } from "../core";
-import type { CellValue } from "../import";
+import type { CellValue } from "../spreadsheet";
 import { readDueCell } from "./dueCell";
 import { detectPlanHeader, evaluatePlanTable, mappingUsable, type PlanTableOptions } from "./planTable";
 

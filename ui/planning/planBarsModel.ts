@@ -1,5 +1,5 @@
 import type { StatusBreakdownEntry } from "../core";
-import { formatNumber } from "../report";
+import { formatNumber } from "../spreadsheet";
 
 /** One coloured piece of a stacked plan bar. */
 export interface BarSegment {

@@ -1,12 +1,5 @@
-import {
-  cellText,
-  detectDelimiter,
-  readPastedHtml,
-  readStockFile,
-  splitDelimited,
-  type Grid,
-} from "../import";
-import { columnLetters } from "../data";
+import { cellText, detectDelimiter, readPastedHtml, readStockFile, splitDelimited } from "../import";
+import { type Grid, columnLetters } from "../spreadsheet";
 import { detectPlanHeader, mappingUsable } from "./planTable";
 
 export const NO_TABLE_MESSAGE = "표를 찾지 못했습니다. 제목 행(품명·Lot·처리 계획)을 포함해 복사해 주세요.";

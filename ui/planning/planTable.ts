@@ -1,6 +1,7 @@
 import { makeLotKey, type LotRecords, type PlanStatus, type Reason } from "../core";
-import { cellText, mapColumns, normalizeHeader, type Grid } from "../import";
-import type { BulkLine } from "../shell";
+import { cellText, mapColumns, normalizeHeader } from "../import";
+import { type Grid } from "../spreadsheet";
+import type { BulkLine } from "../store";
 import { readDueCell } from "./dueCell";
 
 export const STATUS_ALIASES = [

@@ -7,7 +7,8 @@ import {
   type PlanStatus,
   type Reason,
 } from "../core";
-import { buildWorkbook, fileTimestamp, type ExportTable } from "../report";
+import { buildWorkbook, type ExportTable } from "../tables";
+import { fileTimestamp } from "../storage";
 
 export const REQUEST_FORM_SHEET = "의견 요청";
 export const REQUEST_GUIDE_SHEET = "작성 방법";

@@ -7,12 +7,12 @@ import {
   type ReportConsumeBy,
   type ReportSettings,
 } from "../core";
-import { EmptyState, SegmentedControl, useStore, type AppStore } from "../shell";
+import { EmptyState, SegmentedControl, writeClipboardTable } from "../tables";
+import { useStore, type AppStore } from "../store";
 import type { ExportTable } from "../spreadsheet";
-import { writeClipboardTable } from "./clipboard";
 import { CommentField } from "./CommentField";
 import type { ReportImageModel } from "./imageLayout";
-import { errorMessage, fileTimestamp } from "./naming";
+import { errorMessage, fileTimestamp } from "../storage";
 import { writePlainText } from "./plainText";
 import { monthProvision, provisionExportTable, provisionImageModel } from "./provision";
 import { ProvisionCard } from "./ProvisionCard";

@@ -1,6 +1,6 @@
 import { UNKNOWN_BUCKET_NAME, type Bucket, type EvaluatedRow, type StockSnapshot } from "../core";
 import type { ExportTable } from "../spreadsheet";
-import { formatNumber } from "./format";
+import { formatNumber } from "../spreadsheet";
 import type { ReportImageModel } from "./imageLayout";
 
 export const PROVISION_TITLE = "■ 장기재고 충당금 추정";

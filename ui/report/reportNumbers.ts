@@ -1,5 +1,5 @@
 import type { ReportSettings } from "../core";
-import { roundHalfAway } from "./format";
+import { roundHalfAway } from "../spreadsheet";
 
 export type ReportUnit = ReportSettings["unit"];
 

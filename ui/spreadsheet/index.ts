@@ -17,3 +17,13 @@ export {
 export type { CellPos, CellValue, Grid, MergeRange, Workbook, Worksheet, WriteValue } from "./spreadsheet";
 export type { ExportCellValue, ExportColumn, ExportColumnKind, ExportRow, ExportTable } from "./exportTypes";
 export { TOTAL_ROW_ID } from "./exportTypes";
+export { columnLetters } from "./columnLetters";
+export {
+  excelNumberFormat,
+  formatCell,
+  formatNumber,
+  isEmptyCell,
+  plainNumber,
+  roundHalfAway,
+  roundHalfCeil,
+} from "./format";

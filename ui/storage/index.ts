@@ -38,3 +38,4 @@ export {
 } from "./files";
 export { rowToTuple, tupleToRow } from "./rows";
 export type { RowTuple } from "./rows";
+export { errorMessage, fileTimestamp } from "./naming";

@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { DEFAULT_SETTINGS, type LotStore, type Settings } from "../core";
 import { setItemGroup, emptyItemGroups } from "../import";
 import { readWorkbookBytes, sheetToGrid } from "../spreadsheet";
-import { buildWorkbook } from "../report";
+import { buildWorkbook } from "../tables";
 import { buildBackup, parseBackup } from "./backup";
 import { lots as someLots, row, snapshot } from "./fixtures";
 

@@ -1,5 +1,6 @@
 import { useState } from "react";
-import { Modal, useStore } from "../shell";
+import { Modal } from "../tables";
+import { useStore } from "../store";
 import type { UpdateInfo } from "../storage";
 import { progressPercent, progressText } from "./format";
 import { beforeInstallFor } from "./preUpdateBackup";

@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
-import { errorMessage } from "../report";
-import { useStore } from "../shell";
-import { downloadPageUrl } from "../storage";
+import { errorMessage, downloadPageUrl } from "../storage";
+import { useStore } from "../store";
 import { useUpdateFlow } from "./UpdateContext";
 
 export interface UpdateErrorNoticeProps {

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { useStore } from "../shell";
+import { useStore } from "../store";
 import { useUpdateFlow } from "./UpdateContext";
 import { UpdateDialog } from "./UpdateDialog";
 

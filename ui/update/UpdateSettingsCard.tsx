@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { errorMessage } from "../report";
-import { APP_VERSION, useStore } from "../shell";
-import { downloadPageUrl, parseBackup } from "../storage";
+import { errorMessage, downloadPageUrl, parseBackup } from "../storage";
+import { APP_VERSION } from "../shell";
+import { useStore } from "../store";
 import { koreanDateTime } from "./format";
 import { readAutoBackup, type AutoBackup } from "./preUpdateBackup";
 import { useUpdateFlow, useUpdateState } from "./UpdateContext";

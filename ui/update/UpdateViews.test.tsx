@@ -2,9 +2,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { memoryHistory, StoreProvider, useStore } from "../shell";
+import { memoryHistory, StoreProvider, useStore } from "../store";
 import { createMemoryBridge, type InstallProgress, type MemoryBridge, type UpdateInfo } from "../storage";
-import { useUpdateFlow, UpdateProvider, type UpdateFlow } from "./index";
+import { useUpdateFlow, UpdateProvider, type UpdateFlow } from "./";
 import { UpdateBanner } from "./UpdateBanner";
 import { UpdateRoot } from "./UpdateRoot";
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DEFAULT_SETTINGS, setClock, type Settings } from "../core";
-import { AppStoreCore, memoryHistory } from "../shell";
+import { AppStoreCore, memoryHistory } from "../store";
 import { createMemoryBridge, type MemoryBridge, type UpdateInfo } from "../storage";
 import { beforeInstallFor, BEFORE_UPDATE_FILE, preUpdateNote, readAutoBackup } from "./preUpdateBackup";
 import { createUpdateFlow } from "./updateFlow";

@@ -1,5 +1,5 @@
 import type { Settings } from "../core";
-import type { AppStore } from "../shell";
+import type { AppStore } from "../store";
 import { buildBackup, parseBackup, type HostBridge, type UpdateInfo } from "../storage";
 import type { UpdateMode } from "./updateState";
 

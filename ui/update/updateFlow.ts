@@ -1,5 +1,4 @@
-import { errorMessage } from "../report";
-import { previousManifestUrl, type HostBridge } from "../storage";
+import { errorMessage, previousManifestUrl, type HostBridge } from "../storage";
 import { createUpdateStateStore, type UpdateState, type UpdateStateStore } from "./updateState";
 
 export const NO_UPDATE_URL = "업데이트 서버 주소가 설정되지 않았습니다.";

@@ -1,0 +1,2 @@
+export { LotDrawer, type LotTarget } from "./LotDrawer";
+export { NoMovementCell, NoMovementFilter } from "./NoMovementCell";

@@ -1,0 +1,86 @@
+import { useEffect, useMemo, useState } from "react";
+import type { EvaluatedRow } from "../core";
+import { formatNumber } from "../spreadsheet";
+import { useStore } from "../store";
+import type { PageId } from "../store";
+import { inspectionCount, PAGES, undecidedLotCount } from "./pages";
+
+export const APP_VERSION = "1.5.3";
+
+/** The running program's version as the host reports it; the built-in one until it answers. */
+function useAppVersion(fixed: string | undefined): string {
+  const { bridge } = useStore();
+  const [reported, setReported] = useState<string | null>(null);
+  useEffect(() => {
+    if (fixed !== undefined) return;
+    let live = true;
+    bridge.appInfo().then(
+      (info) => live && setReported(info.version),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [bridge, fixed]);
+  return fixed ?? reported ?? APP_VERSION;
+}
+
+// A month's rows keep their array while the month stays evaluated, so switching back to a month finds its
+// count instead of going through every line again.
+const planBadges = new WeakMap<readonly EvaluatedRow[], number>();
+
+function planBadgeOf(rows: readonly EvaluatedRow[]): number {
+  let n = planBadges.get(rows);
+  if (n === undefined) planBadges.set(rows, (n = undecidedLotCount(rows)));
+  return n;
+}
+
+export function Sidebar({ current, version }: { current: PageId; version?: string }) {
+  const { index, setPage, curRows, checks, curSnap, bridge } = useStore();
+  const shownVersion = useAppVersion(version);
+  const planBadge = planBadgeOf(curRows);
+  const dataBadge = useMemo(() => inspectionCount(checks, curSnap), [checks, curSnap]);
+  const noData = index.length === 0;
+  const badges: Partial<Record<PageId, { n: number; tone: string }>> = {
+    plan: { n: planBadge, tone: "amber" },
+    data: { n: dataBadge, tone: "red" },
+  };
+  return (
+    <nav className="sidebar" aria-label="페이지">
+      <div className="brand">
+        <div className="brand-title">원료 장기재고</div>
+        <div className="brand-version">
+          Kestrova v<span data-testid="app-version">{shownVersion}</span>
+          <span data-testid="bridge-kind" hidden>
+            {bridge.kind}
+          </span>
+        </div>
+      </div>
+      <ul className="nav-list">
+        {PAGES.map((p) => {
+          const badge = badges[p.id];
+          return (
+            <li key={p.id} className={p.id === "data" ? "nav-sep" : undefined}>
+              <button
+                type="button"
+                className={"nav-item" + (p.id === current ? " active" : "")}
+                title={p.hint}
+                aria-current={p.id === current ? "page" : undefined}
+                disabled={noData && p.needsData}
+                onClick={() => setPage(p.id)}
+              >
+                <span>{p.label}</span>
+                {badge !== undefined && badge.n > 0 && (
+                  <span className={`badge ${badge.tone}`}>{formatNumber(badge.n, 0)}</span>
+                )}
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+      <div className="sidebar-foot" title="모든 데이터는 이 PC에만 저장됩니다">
+        🔒 PC 내 저장 전용
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,97 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { evaluateRows, setClock, type StockRow, type StockSnapshot } from "../core";
+import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
+import type { AppStore, LotRow } from "./types";
+import { AppStoreCore } from "./appStore";
+import { memoryHistory } from "./navHistory";
+
+function month(m: string, rows: Omit<StockRow, "uid">[]): StockSnapshot {
+  return {
+    month: m,
+    baseDate: `${m}-28`,
+    fileName: `재고_${m}.xlsx`,
+    importedAt: `${m}-28T00:00:00.000Z`,
+    hasAmount: false,
+    hasItemCode: false,
+    hasUnit: false,
+    rowCount: rows.length,
+    totalQty: rows.reduce((s, r) => s + r.qty, 0),
+    rows: rows.map((r, i) => ({ ...r, uid: `o${i}` })),
+    importReport: null,
+    edits: null,
+  };
+}
+
+const line = (lot: string, warehouse: string, qty: number) => ({ itemName: "원료 A", lot, warehouse, qty });
+const lotOf = (lot: string): LotRow => ({ lotKey: `원료 A␟${lot}`, itemName: "원료 A", lot });
+
+async function started() {
+  const bridge = createMemoryBridge({ files: {} });
+  let index: Awaited<ReturnType<typeof writeMonth>> = [];
+  for (const m of [
+    month("2025-02", [line("240101-01", "1창고", 2000), line("250110-02", "1창고", 300)]),
+    month("2025-03", [
+      line("240101-01", "1창고", 1500),
+      line("240101-01", "2창고", 500),
+      line("250110-02", "1창고", 300),
+    ]),
+  ])
+    index = await writeMonth(bridge, m, index);
+  const store = new AppStoreCore({ bridge, history: memoryHistory() });
+  await store.load();
+  return { store, view: () => store.getSnapshot() };
+}
+
+/** The rows a fresh evaluation of the view's months gives, in the view's unit. */
+function fresh(view: AppStore, snap: StockSnapshot | null) {
+  const rows = evaluateRows(snap as StockSnapshot, view.settings, view.lots.meta);
+  return rows.map((r) => ({ ...r, qty: r.qty * view.qtyScale }));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date("2025-04-10T09:00:00.000Z"));
+  setClock(() => new Date());
+});
+
+afterEach(() => {
+  setClock(null);
+  vi.useRealTimers();
+});
+
+describe("evaluated months of the store", () => {
+  it("survive unit, measure, reason and equal-bucket changes, and follow plans and receipt dates", async () => {
+    const { store, view } = await started();
+    const kgRows = view().curRows;
+    expect(kgRows.map((r) => r.bucketIndex)).toEqual([2, 2, 0]);
+
+    await store.setUnit("t");
+    expect(view().curRows.map((r) => r.qty)).toEqual([1.5, 0.5, 0.3]);
+    const tRows = view().curRows;
+    await store.setUnit("kg");
+    expect(view().curRows).toBe(kgRows);
+    store.setMeasure("count");
+    await store.setReason([lotOf("240101-01")], "quality");
+    await store.saveSettings({ ...view().settings, buckets: view().settings.buckets.map((b) => ({ ...b })) });
+    expect(view().curRows).toBe(kgRows);
+
+    await store.setUnit("t");
+    expect(view().curRows).toBe(tRows);
+    await store.setStatus([lotOf("240101-01")], "scrap");
+    const planned = view().curRows;
+    expect(planned.map((r) => r.status)).toEqual(["scrap", "scrap", null]);
+    expect(planned[2]).toBe(tRows[2]);
+    expect(planned).toEqual(fresh(view(), view().curSnap));
+    expect(view().cmpRows).toEqual(fresh(view(), view().cmpSnap));
+
+    await store.setReceivedOverride(lotOf("250110-02"), "2023-01-05");
+    expect(view().curRows[2]).toMatchObject({ receivedDate: "2023-01-05", bucketIndex: 3, qty: 0.3 });
+    await store.setUnit("kg");
+    expect(view().curRows).toEqual(fresh(view(), view().curSnap));
+    expect(view().cmpRows).toEqual(fresh(view(), view().cmpSnap));
+
+    const buckets = view().settings.buckets.map((b) => (b.id === "b1" ? { ...b, maxMonths: 1 } : b));
+    await store.saveSettings({ ...view().settings, buckets });
+    expect(view().curRows).toEqual(fresh(view(), view().curSnap));
+  });
+});

@@ -1,0 +1,146 @@
+import {
+  evaluateRows,
+  shareLotIds,
+  type EvaluatedRow,
+  type GroupLookup,
+  type LotRecord,
+  type LotRecords,
+  type Settings,
+  type StockSnapshot,
+} from "../core";
+
+/** What an evaluation reads besides the month and the Lot records. */
+export interface EvaluationBasis {
+  buckets: Settings["buckets"];
+  ageMethod: Settings["ageMethod"];
+  lookup: GroupLookup | null;
+}
+
+interface Entry {
+  /** The rows in kilograms, and the Lot records they were evaluated with. */
+  kg: EvaluatedRow[];
+  meta: LotRecords;
+  /** The rows scaled to another unit, by factor, made when first asked for. */
+  scaled: Map<number, EvaluatedRow[]>;
+}
+
+/**
+ * Only the bucket bounds in settings order decide a row's bucket; names, colours and ids do not, and a
+ * settings record saved again with equal buckets keeps every evaluated month.
+ */
+function bucketBounds(buckets: Settings["buckets"]): string {
+  return buckets.map((b) => (b.maxMonths == null ? "-" : String(b.maxMonths))).join(",");
+}
+
+function recordOf(records: LotRecords, key: string): LotRecord | undefined {
+  return Object.prototype.hasOwnProperty.call(records, key) ? records[key] : undefined;
+}
+
+/** A Lot record's fields that evaluation reads. */
+function evaluatedPart(record: LotRecord | undefined): [string | null, unknown] {
+  return [record?.status ?? null, record?.receivedOverride];
+}
+
+/** The Lot keys whose status or receipt-date override differ between two versions of the Lot records. */
+export function lotsChangedForEvaluation(before: LotRecords, after: LotRecords): Set<string> {
+  const changed = new Set<string>();
+  const differs = (key: string) => {
+    const a = evaluatedPart(recordOf(before, key));
+    const b = evaluatedPart(recordOf(after, key));
+    return a[0] !== b[0] || a[1] !== b[1];
+  };
+  for (const key of Object.keys(after))
+    if (recordOf(before, key) !== after[key] && differs(key)) changed.add(key);
+  for (const key of Object.keys(before))
+    if (recordOf(after, key) === undefined && differs(key)) changed.add(key);
+  return changed;
+}
+
+/**
+ * The store's evaluated months. A month is evaluated once in kilograms and kept while the bucket bounds,
+ * the age method and the item groups stay; a unit switch reuses it (each unit's scaled copy is made once),
+ * and a change of the Lot records re-evaluates only the rows of the Lots whose status or receipt-date
+ * override changed, so every other row keeps its object.
+ */
+export function evaluatedMonths() {
+  let basis: { bounds: string; ageMethod: string; lookup: GroupLookup | null } | null = null;
+  let entries = new WeakMap<StockSnapshot, Entry>();
+  let lastDiff: { before: LotRecords; after: LotRecords; changed: Set<string> } | null = null;
+
+  const changedBetween = (before: LotRecords, after: LotRecords): Set<string> => {
+    if (lastDiff === null || lastDiff.before !== before || lastDiff.after !== after)
+      lastDiff = { before, after, changed: lotsChangedForEvaluation(before, after) };
+    return lastDiff.changed;
+  };
+
+  const refresh = (snap: StockSnapshot, entry: Entry, meta: LotRecords, b: EvaluationBasis): void => {
+    const changed = changedBetween(entry.meta, meta);
+    entry.meta = meta;
+    if (changed.size === 0) return;
+    const at: number[] = [];
+    for (let i = 0; i < entry.kg.length; i++) if (changed.has(entry.kg[i].lotKey)) at.push(i);
+    if (at.length === 0) return;
+    const fresh = evaluateRows(
+      { rows: at.map((i) => snap.rows[i]), baseDate: snap.baseDate },
+      b,
+      meta,
+      b.lookup,
+    );
+    entry.kg = patched(entry.kg, at, fresh);
+    for (const [factor, rows] of entry.scaled)
+      entry.scaled.set(
+        factor,
+        patched(
+          rows,
+          at,
+          fresh.map((r) => scaledRow(r, factor)),
+        ),
+      );
+  };
+
+  return (snap: StockSnapshot, meta: LotRecords, b: EvaluationBasis, scale: number): EvaluatedRow[] => {
+    const bounds = bucketBounds(b.buckets);
+    if (
+      basis === null ||
+      basis.bounds !== bounds ||
+      basis.ageMethod !== b.ageMethod ||
+      basis.lookup !== b.lookup
+    ) {
+      basis = { bounds, ageMethod: b.ageMethod, lookup: b.lookup };
+      entries = new WeakMap();
+    }
+    let entry = entries.get(snap);
+    if (entry === undefined) {
+      entry = { kg: evaluateRows(snap, b, meta, b.lookup), meta, scaled: new Map() };
+      entries.set(snap, entry);
+    } else if (entry.meta !== meta) refresh(snap, entry, meta, b);
+    if (scale === 1) return entry.kg;
+    let rows = entry.scaled.get(scale);
+    if (rows === undefined) {
+      rows = scaledRows(entry.kg, scale);
+      entry.scaled.set(scale, rows);
+    }
+    return rows;
+  };
+}
+
+function scaledRows(rows: EvaluatedRow[], factor: number): EvaluatedRow[] {
+  const out = rows.map((r) => scaledRow(r, factor));
+  shareLotIds(rows, out);
+  return out;
+}
+
+function scaledRow(row: EvaluatedRow, factor: number): EvaluatedRow {
+  return { ...row, qty: row.qty * factor };
+}
+
+function patched(
+  rows: EvaluatedRow[],
+  at: readonly number[],
+  fresh: readonly EvaluatedRow[],
+): EvaluatedRow[] {
+  const out = rows.slice();
+  for (let k = 0; k < at.length; k++) out[at[k]] = fresh[k];
+  shareLotIds(rows, out);
+  return out;
+}

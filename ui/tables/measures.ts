@@ -1,0 +1,56 @@
+import { monthLabel, type EvaluatedRow, type Measure, type PlanStatus, type StockSnapshot } from "../core";
+import { UNASSIGNED_GROUP } from "../import";
+import { compareText } from "./sort";
+import type { FilterOption } from "./controls";
+
+export const NO_STATUS_VALUE = "__none__";
+
+/** `amount` falls back to `qty` when the current month has no amounts. */
+export function effectiveMeasure(
+  measure: Measure,
+  curSnap: Pick<StockSnapshot, "hasAmount"> | null,
+): Measure {
+  return measure === "amount" && !curSnap?.hasAmount ? "qty" : measure;
+}
+
+export function measureLabel(measure: Measure, unit: string): string {
+  if (measure === "qty") return `재고수량(${unit})`;
+  if (measure === "count") return "Lot 수";
+  return "금액";
+}
+
+export function viewSubtitle(cur: string | null, cmp: string | null, measure: Measure, unit: string): string {
+  if (cur === null || cur === "") return "";
+  let text = `${monthLabel(cur)} 기준`;
+  if (cmp !== null && cmp !== "") text += ` · 비교: ${monthLabel(cmp)}`;
+  return `${text} · 단위: ${measureLabel(measure, unit)}`;
+}
+
+/** Item-group-1 options of both months, Korean order, the unassigned group last. */
+export function groupFilterOptions(
+  curRows: readonly Pick<EvaluatedRow, "g1">[],
+  cmpRows: readonly Pick<EvaluatedRow, "g1">[] | null,
+): FilterOption[] {
+  const groups = new Set<string>();
+  for (const row of curRows) groups.add(row.g1 ?? "");
+  for (const row of cmpRows ?? []) groups.add(row.g1 ?? "");
+  return [...groups]
+    .sort((a, b) => (a === "" ? 1 : b === "" ? -1 : compareText(a, b)))
+    .map((g) => ({ value: g, label: g === "" ? UNASSIGNED_GROUP : g }));
+}
+
+export function statusFilterOptions(statuses: readonly PlanStatus[]): FilterOption[] {
+  return [
+    { value: NO_STATUS_VALUE, label: "미지정" },
+    ...statuses.map((s) => ({ value: s.id, label: s.name, color: s.color })),
+  ];
+}
+
+/** Nothing selected lets every row pass; a row without a plan counts as `__none__`. */
+export function passesStatusFilter(selected: readonly string[], row: Pick<EvaluatedRow, "status">): boolean {
+  return selected.length === 0 || selected.includes(row.status ?? NO_STATUS_VALUE);
+}
+
+export function passesGroupFilter(selected: readonly string[], row: Pick<EvaluatedRow, "g1">): boolean {
+  return selected.length === 0 || selected.includes(row.g1 ?? "");
+}
