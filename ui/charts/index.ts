@@ -4,7 +4,7 @@ import { createElement, lazy, Suspense, type ComponentProps, type ReactNode } fr
 import { TREND_HEIGHT, WATERFALL_HEIGHT } from "./sizes";
 
 export { heatShade } from "./heat";
-export { copyImageAction, copyPng, context2d, IMAGE_FAILED } from "./png";
+export { copyImageAction, context2d } from "./png";
 export type { ImageToast, SaveFile } from "./png";
 export { IMAGE_COLORS, IMAGE_FAMILY } from "./style";
 export type { TrendBucket, TrendInput, TrendPick, TrendPoint } from "./trend";

@@ -1,4 +1,4 @@
-import { IMAGE_COLORS, context2d, copyPng, type SaveFile } from "../charts";
+import { IMAGE_COLORS, context2d } from "../charts";
 import { planReportImage, type DrawOp, type ReportImageModel } from "./imageLayout";
 
 function paint(ctx: CanvasRenderingContext2D, ops: readonly DrawOp[]): void {
@@ -47,13 +47,4 @@ export function renderReportImage(model: ReportImageModel, doc: Document = docum
   ctx.fillRect(0, 0, plan.width, plan.height);
   paint(ctx, plan.ops);
   return canvas;
-}
-
-/** The report table as a PNG on the clipboard, or saved as "{base}.png" where the clipboard refuses it. */
-export function copyReportImage(
-  model: ReportImageModel,
-  baseName: string,
-  saveFile: SaveFile,
-): Promise<"copied" | "saved" | null> {
-  return copyPng(renderReportImage(model), baseName, saveFile);
 }
