@@ -7,6 +7,7 @@ export { heatShade } from "./heat";
 export { copyImageAction, context2d } from "./png";
 export type { ImageToast, SaveFile } from "./png";
 export { IMAGE_COLORS, IMAGE_FAMILY } from "./style";
+export { trendChart } from "./trend";
 export type { TrendBucket, TrendInput, TrendPick, TrendPoint } from "./trend";
 export type { WaterfallInput, WaterfallStep } from "./waterfall";
 

@@ -5,3 +5,4 @@ export { createRatioSeries } from "./ratioSeries";
 export { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "./dashboardModel";
 export { measureDisplay, oneDecimal } from "./dashboardFormat";
 export { StandaloneTrend } from "./StandaloneTrend";
+export { trendInput } from "./trendModel";
