@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { FADED_OPACITY, renderChartImage } from "./chartImage";
 import { copyImageAction, type ImageToast, type SaveFile } from "./png";
 import type { ChartModel, Shape } from "./shapes";
@@ -60,6 +60,8 @@ export function ChartView<T>(props: ChartViewProps<T>) {
   const { model } = props;
   const [hover, setHover] = useState<number | null>(null);
   const column = hover === null ? undefined : model.columns[hover];
+  // The same elements on every render let React skip the drawing when only the page around it changed.
+  const drawing = useMemo(() => model.shapes.map((s, i) => <ShapeSvg key={i} shape={s} />), [model]);
   const copy = () =>
     copyImageAction(() => renderChartImage(model), props.imageName, props.saveFile, props.toast);
   return (
@@ -91,9 +93,7 @@ export function ChartView<T>(props: ChartViewProps<T>) {
               onMouseEnter={() => setHover(i)}
             />
           ))}
-          {model.shapes.map((s, i) => (
-            <ShapeSvg key={i} shape={s} />
-          ))}
+          {drawing}
           {model.targets.map((t, i) => (
             <rect
               key={`t${i}`}

@@ -26,6 +26,7 @@ const TINY = 1e-9;
 
 function stepColor(step: { value: number; base: boolean }): string {
   if (step.base) return CHART_COLORS.base;
+  if (Math.abs(step.value) < TINY) return CHART_COLORS.grid;
   return step.value >= 0 ? CHART_COLORS.rise : CHART_COLORS.fall;
 }
 
