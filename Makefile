@@ -6,8 +6,12 @@ HOST_BIN := $(HOST_BUILD)/kestrova
 UI_SOURCES := $(shell find ui -type f -not -name '*.test.ts' -not -name '*.test.tsx' 2>/dev/null) vite.config.ts tsconfig.json
 HOST_SOURCES := $(shell find host icons -type f 2>/dev/null)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+VERSION := $(shell sed -n 's/^  "version": "\(.*\)",$$/\1/p' package.json)
+DEB := $(BUILD)/packages/kestrova_$(subst -,~,$(VERSION))_amd64.deb
+# The Windows program that releases pack into the .msi; a stand-in until the Windows build exists.
+WINDOWS_EXE := $(BUILD)/stand-in/kestrova.exe
 
-.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop check format bench stress release clean
+.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop test-packaging test-deb-root check format bench stress release clean
 
 # `make` alone sets up and builds the desktop program.
 all: setup $(HOST_BIN)
@@ -42,7 +46,7 @@ run: setup
 preview: setup
 	@npx vite --port 1420 --strictPort
 
-test: setup $(HOST_BIN) test-host test-ui test-e2e-browser test-e2e-desktop
+test: setup $(HOST_BIN) test-host test-ui test-e2e-browser test-e2e-desktop test-packaging
 
 test-host: $(HOST_BIN)
 	@cd $(HOST_BUILD) && ctest --output-on-failure
@@ -55,6 +59,21 @@ test-e2e-browser: setup dist/index.html
 
 test-e2e-desktop: setup $(HOST_BIN)
 	@$(XVFB) npx vitest run --config e2e/vitest.desktop.config.ts
+
+# The .msi under Wine and the .deb's contents, fields and lintian's verdict.
+test-packaging: setup $(HOST_BIN)
+	@$(XVFB) npx vitest run --config e2e/vitest.packaging.config.ts
+
+# The .deb installed, started and removed in a clean Debian 12 root (needs root or sudo).
+test-deb-root: $(DEB)
+	@bash scripts/deb-clean-root-check.sh $(DEB)
+
+$(DEB): $(HOST_BIN) scripts/package-deb.sh $(wildcard packaging/linux/*)
+	@bash scripts/package-deb.sh $(HOST_BIN) $(VERSION) $(@D) >/dev/null
+
+$(WINDOWS_EXE): $(BUILD)/.apt-stamp e2e/packaging/stand_in.c package.json
+	@mkdir -p $(@D)
+	@x86_64-w64-mingw32-gcc-posix -O2 -static -DSTAND_IN_VERSION='"$(VERSION)"' -o $@ e2e/packaging/stand_in.c
 
 check: setup
 	@find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror
@@ -76,8 +95,8 @@ stress: setup $(HOST_BIN)
 	@npx tsx bench/bombs.stress.ts
 
 # Signed release folder: KESTROVA_SIGNING_KEY=<minisign secret key> KESTROVA_RELEASE_URL=<https folder> make release
-release: setup dist/index.html
-	@bash scripts/release.sh
+release: setup $(WINDOWS_EXE)
+	@bash scripts/release.sh --windows-exe $(WINDOWS_EXE)
 
 clean:
 	rm -rf $(BUILD) dist

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool openbox xdg-utils
   chromium fonts-nanum fonts-noto-color-emoji xclip imagemagick
   minisign tinyproxy python3 openssl
+  wixl msitools wine wine64 g++-mingw-w64-x86-64-posix lintian desktop-file-utils debootstrap
   nodejs npm
 )
 

@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
-# Builds a signed release of the program into a folder that is published by copying it to the
-# update server as it is: the executable, its minisign signature, latest.json and previous.json.
+# Builds a signed release of the program for both platforms into a folder that is published by
+# copying it to the update server as it is: the Windows installer (.msi), the Debian package (.deb),
+# the portable Linux executable, a minisign signature for each, latest.json and previous.json with
+# one entry per platform, and index.html, the download page that the program opens in the browser.
 #
-#   scripts/release.sh --key ~/keys/kestrova.key --url https://releases.example.com/kestrova
+#   scripts/release.sh --key ~/keys/kestrova.key --url https://releases.example.com/kestrova \
+#     --windows-exe build/windows/kestrova.exe
 #
 # Options (each may also come from the environment variable in brackets):
-#   --key FILE      minisign secret key (KESTROVA_SIGNING_KEY); it must lie outside the repository
-#   --url URL       https address of the published folder (KESTROVA_RELEASE_URL)
-#   --out DIR       release folder (KESTROVA_RELEASE_DIR, default build/release)
-#   --version X     version to build (KESTROVA_VERSION, default the version in host/CMakeLists.txt)
-#   --notes TEXT    release notes (KESTROVA_RELEASE_NOTES)
-#   --build-dir DIR CMake build folder (default build/release-host)
-#   -- ARGS...      further arguments for the CMake configuration (-DNAME=VALUE)
+#   --key FILE         minisign secret key (KESTROVA_SIGNING_KEY); it must lie outside the repository
+#   --url URL          https address of the published folder (KESTROVA_RELEASE_URL)
+#   --windows-exe FILE the Windows program to pack into the .msi, with the DLLs beside it
+#                      (KESTROVA_WINDOWS_EXE)
+#   --out DIR          release folder (KESTROVA_RELEASE_DIR, default build/release)
+#   --version X        version of this release build only (KESTROVA_VERSION, default package.json's)
+#   --notes TEXT       release notes (KESTROVA_RELEASE_NOTES)
+#   --build-dir DIR    build folder of the Linux program (default build/release-host)
+#   -- ARGS...         further arguments for the CMake configuration (-DNAME=VALUE)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 key="${KESTROVA_SIGNING_KEY:-}"
 url="${KESTROVA_RELEASE_URL:-}"
+windows_exe="${KESTROVA_WINDOWS_EXE:-}"
 out="${KESTROVA_RELEASE_DIR:-$root/build/release}"
 version="${KESTROVA_VERSION:-}"
 notes="${KESTROVA_RELEASE_NOTES:-}"
 build_dir="$root/build/release-host"
 cmake_args=()
-target="linux-x86_64"
 
 fail() {
   echo "release: $*" >&2
@@ -33,6 +38,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --key) key="$2"; shift 2 ;;
     --url) url="$2"; shift 2 ;;
+    --windows-exe) windows_exe="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --version) version="$2"; shift 2 ;;
     --notes) notes="$2"; shift 2 ;;
@@ -50,11 +56,13 @@ case "$key" in
 esac
 [[ "$url" =~ ^https://[^/]+ ]] || fail "--url must be the https address of the published folder"
 url="${url%/}"
+[ -n "$windows_exe" ] || fail "no Windows program: pass --windows-exe or set KESTROVA_WINDOWS_EXE"
+[ -f "$windows_exe" ] || fail "Windows program $windows_exe not found"
 if [ -z "$version" ]; then
-  version="$(sed -n 's/^project(kestrova VERSION \([^ ]*\).*/\1/p' "$root/host/CMakeLists.txt")"
+  version="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["version"])' "$root/package.json")"
 fi
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+(-[0-9A-Za-z.-]+)?$ ]] || fail "bad version $version"
-[ "$(uname -m)" = x86_64 ] || fail "this machine builds only $target"
+[ "$(uname -m)" = x86_64 ] || fail "this machine builds only the x86_64 programs"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -63,19 +71,29 @@ trap 'rm -rf "$work"' EXIT
 minisign -R -s "$key" -p "$work/key.pub" >/dev/null
 public_key="$(base64 -w0 "$work/key.pub")"
 
-make -C "$root" -s dist/index.html
+# The interface is built for this release alone, so a --version here leaves package.json and the
+# everyday build as they are.
+make -C "$root" -s node_modules/.install-stamp
+(cd "$root" && VITE_KESTROVA_VERSION="$version" npx vite build --logLevel error \
+  --outDir "$build_dir/dist" --emptyOutDir)
 cmake -S "$root/host" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DKESTROVA_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
-  -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" "${cmake_args[@]}" >/dev/null
+  -DKESTROVA_RELEASE_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
+  -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" -DKESTROVA_DIST_DIR="$build_dir/dist" \
+  "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j 2 --target kestrova -- --no-print-directory >/dev/null
 
 mkdir -p "$out"
-name="kestrova-$version-$target"
-install -m 0755 "$build_dir/kestrova" "$out/$name.tmp"
-mv -f "$out/$name.tmp" "$out/$name"
-minisign -S -s "$key" -m "$out/$name" -x "$out/$name.minisig" \
-  -t "kestrova $version $target" >/dev/null
-minisign -V -q -p "$work/key.pub" -m "$out/$name" -x "$out/$name.minisig"
+linux_name="kestrova-$version-linux-x86_64"
+windows_name="kestrova-$version-windows-x86_64.msi"
+install -m 0755 "$build_dir/kestrova" "$out/$linux_name.tmp"
+mv -f "$out/$linux_name.tmp" "$out/$linux_name"
+bash "$root/scripts/package-msi.sh" "$windows_exe" "$version" "$out/$windows_name"
+deb_name="$(basename "$(bash "$root/scripts/package-deb.sh" "$build_dir/kestrova" "$version" "$out")")"
+
+for name in "$linux_name" "$windows_name" "$deb_name"; do
+  minisign -S -s "$key" -m "$out/$name" -x "$out/$name.minisig" -t "kestrova $version $name" >/dev/null
+  minisign -V -q -p "$work/key.pub" -m "$out/$name" -x "$out/$name.minisig"
+done
 
 # The release being replaced stays available for going back.
 if [ -f "$out/latest.json" ]; then
@@ -86,20 +104,52 @@ if [ -f "$out/latest.json" ]; then
   fi
 fi
 
-python3 - "$out/latest.json" "$version" "$notes" "$target" "$url/$name" \
-  "$(base64 -w0 "$out/$name.minisig")" <<'PY'
-import datetime, json, os, sys
-path, version, notes, target, url, signature = sys.argv[1:]
+python3 - "$out" "$version" "$notes" "$url" "$linux_name" "$windows_name" "$deb_name" <<'PY'
+import base64, datetime, html, json, os, sys
+
+out, version, notes, url, linux_name, windows_name, deb_name = sys.argv[1:]
+
+
+def signature(name):
+    with open(os.path.join(out, name + ".minisig"), "rb") as f:
+        return base64.b64encode(f.read()).decode()
+
+
+def write(name, text):
+    path = os.path.join(out, name)
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
 manifest = {
     "version": version,
     "notes": notes,
     "pub_date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"),
-    "platforms": {target: {"url": url, "signature": signature}},
+    "platforms": {
+        target: {"url": f"{url}/{name}", "signature": signature(name)}
+        for target, name in (("windows-x86_64", windows_name), ("linux-x86_64", linux_name))
+    },
 }
-with open(path + ".tmp", "w", encoding="utf-8") as f:
-    json.dump(manifest, f, ensure_ascii=False, indent=2)
-    f.write("\n")
-os.replace(path + ".tmp", path)
+write("latest.json", json.dumps(manifest, ensure_ascii=False, indent=2) + "\n")
+
+link = lambda name: f'<a href="{html.escape(name)}">{html.escape(name)}</a>'
+write("index.html", f"""<!doctype html>
+<html lang="ko">
+<meta charset="utf-8">
+<title>원료 장기재고 관리 - Kestrova v{html.escape(version)} 내려받기</title>
+<h1>원료 장기재고 관리 - Kestrova v{html.escape(version)}</h1>
+<h2>Windows</h2>
+<p>설치 파일: {link(windows_name)}</p>
+<p>내려받아 실행하면 관리자 권한 없이 설치됩니다. 이전 버전은 새 버전으로 바뀌고 데이터는 그대로 유지됩니다.</p>
+<h2>Linux (Debian 12)</h2>
+<p>설치 파일: {link(deb_name)}</p>
+<p>내려받은 뒤 <code>sudo apt install ./{html.escape(deb_name)}</code> 명령으로 설치합니다.
+설치 없이 쓰려면 실행 파일 {link(linux_name)}을 내려받아 실행 권한을 주고 실행합니다.</p>
+<p>각 파일의 서명(.minisig)은 minisign으로 확인할 수 있습니다.</p>
+{f"<h2>변경 내용</h2><pre>{html.escape(notes)}</pre>" if notes else ""}
+</html>
+""")
 PY
 
-echo "release $version ($target) in $out: copy the folder to $url/"
+echo "release $version in $out: copy the folder to $url/"

@@ -1,6 +1,7 @@
 import type { Browser } from "playwright-core";
 import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import { version } from "../../package.json";
 import { launchChromium } from "./chromium";
 
 // The shipped bundle keeps its modules private, so the bridge is bundled on its own and loaded into the
@@ -37,7 +38,7 @@ describe("host bridge in the browser preview", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(inject("previewUrl"));
 
-    await page.getByTestId("app-version").getByText("1.5.3").waitFor();
+    await page.getByTestId("app-version").getByText(version).waitFor();
     expect(await page.getByTestId("bridge-kind").textContent()).toBe("browser");
     expect(errors).toEqual([]);
     await page.close();

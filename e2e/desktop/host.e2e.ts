@@ -3,6 +3,7 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { version } from "../../package.json";
 import {
   launchDesktop,
   makeDesktopUser,
@@ -94,7 +95,7 @@ describe("the desktop program", () => {
 
   it("reports its version and data directory", async () => {
     const info = await app.invoke("app_info", {});
-    expect(info.value).toMatchObject({ version: "1.5.3", dataDir: app.user.dataDir });
+    expect(info.value).toMatchObject({ version, dataDir: app.user.dataDir });
     expect((info.value as { defaultUpdateUrl: string }).defaultUpdateUrl).toMatch(
       /^https:\/\/.+\/latest\.json$/,
     );

@@ -13,6 +13,7 @@ import {
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { promisify } from "node:util";
+import { buildStandIn } from "../packaging/standIn";
 import { launchDesktop, waitFor, type DesktopApp, type DesktopUser } from "./desktopApp";
 
 const execFileAsync = promisify(execFile);
@@ -55,11 +56,13 @@ export function programPid(program: string): number | undefined {
 }
 
 async function release(key: string, url: string, out: string, version: string, caFile: string) {
+  const windowsExe = await buildStandIn(join(BUILD_DIR, "stand-in", version), version);
   await execFileAsync(
     "bash",
     [
       RELEASE_SCRIPT,
       ...["--key", key, "--url", url, "--out", out, "--version", version, "--build-dir", BUILD_DIR],
+      ...["--windows-exe", windowsExe],
       ...["--notes", `테스트 릴리스 ${version}`, "--", `-DKESTROVA_UPDATE_CA_FILE=${caFile}`],
     ],
     { maxBuffer: 16 * 1024 * 1024 },

@@ -1,6 +1,7 @@
 // The whole update path of the real program: two signed test releases of itself are built with the
 // release script and served over HTTPS from 127.0.0.1; the older one checks, installs the newer
 // one, restarts into it, and the restarted program reports the new version.
+import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -36,14 +37,37 @@ describe("updating the desktop program", () => {
     user?.remove();
   });
 
-  it("publishes both releases with the older one kept as previous.json", () => {
-    const latest = JSON.parse(readFileSync(join(user.root, "www", "latest.json"), "utf8"));
-    const previous = JSON.parse(readFileSync(join(user.root, "www", "previous.json"), "utf8"));
-    expect(latest).toMatchObject({
+  it("publishes both releases for both platforms, signed, with the older one kept as previous.json", () => {
+    const www = join(user.root, "www");
+    const latest = JSON.parse(readFileSync(join(www, "latest.json"), "utf8"));
+    const previous = JSON.parse(readFileSync(join(www, "previous.json"), "utf8"));
+    const files = [
+      `kestrova-${NEW_VERSION}-${TARGET}`,
+      `kestrova-${NEW_VERSION}-windows-x86_64.msi`,
+      `kestrova_${NEW_VERSION}_amd64.deb`,
+    ];
+    const signature = (name: string) => readFileSync(join(www, `${name}.minisig`)).toString("base64");
+    expect(latest).toEqual({
       version: NEW_VERSION,
-      platforms: { [TARGET]: { url: `${base}kestrova-${NEW_VERSION}-${TARGET}` } },
+      notes: `테스트 릴리스 ${NEW_VERSION}`,
+      pub_date: expect.any(String),
+      platforms: {
+        [TARGET]: { url: `${base}${files[0]}`, signature: signature(files[0]) },
+        "windows-x86_64": { url: `${base}${files[1]}`, signature: signature(files[1]) },
+      },
     });
     expect(previous.version).toBe(OLD_VERSION);
+    for (const name of files) {
+      execFileSync("minisign", [
+        "-V",
+        "-q",
+        "-p",
+        join(user.root, "keys", "test.pub"),
+        "-m",
+        join(www, name),
+      ]);
+    }
+    expect(readFileSync(join(www, "index.html"), "utf8")).toContain(`href="${files[2]}"`);
   });
 
   it("checks, installs the newer signed build of itself, restarts and reports the new version", async () => {
@@ -64,6 +88,7 @@ describe("updating the desktop program", () => {
         currentVersion: OLD_VERSION,
         notes: `테스트 릴리스 ${NEW_VERSION}`,
         date: expect.stringMatching(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/),
+        installable: true,
       },
     });
 

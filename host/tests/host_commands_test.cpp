@@ -80,7 +80,7 @@ TEST_F(HostCommandsTest, StorageCommandsRoundTripThroughTheRouter) {
 TEST_F(HostCommandsTest, AppInfoCreatesAndReportsTheDataDirectory) {
   auto info = call("app_info", Json::object());
   ASSERT_TRUE(info) << info.error();
-  EXPECT_EQ(info.value()["version"], "1.5.3");
+  EXPECT_EQ(info.value()["version"], std::string(config::version));
   EXPECT_EQ(info.value()["defaultUpdateUrl"], std::string(config::default_update_url));
   EXPECT_EQ(info.value()["dataDir"], data().string());
   EXPECT_TRUE(fs::is_directory(data()));

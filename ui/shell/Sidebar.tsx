@@ -3,9 +3,10 @@ import type { EvaluatedRow } from "../core";
 import { formatNumber } from "../spreadsheet";
 import { useStore } from "../store";
 import type { PageId } from "../store";
+import { APP_VERSION } from "../version";
 import { inspectionCount, PAGES, undecidedLotCount } from "./pages";
 
-export const APP_VERSION = "1.5.3";
+export { APP_VERSION };
 
 /** The running program's version as the host reports it; the built-in one until it answers. */
 function useAppVersion(fixed: string | undefined): string {

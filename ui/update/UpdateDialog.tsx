@@ -7,6 +7,7 @@ import { beforeInstallFor } from "./preUpdateBackup";
 import { useUpdateFlow, useUpdateState } from "./UpdateContext";
 import { UpdateErrorNotice } from "./UpdateErrorNotice";
 import { isBusy } from "./updateState";
+import { useDownloadPage } from "./useDownloadPage";
 
 const SKIP_TIP = "다음 버전이 나올 때까지 자동 안내를 띄우지 않습니다 (설정에서 언제든 업데이트 가능)";
 
@@ -26,6 +27,7 @@ function OpenDialog({ info }: { info: UpdateInfo }) {
   const [shownSettings] = useState(store.settings);
   const busy = isBusy(state);
   const rollback = state.mode === "rollback";
+  const downloadPage = useDownloadPage(store.settings.updateUrl);
 
   const close = () => {
     if (!busy) flow.closeUpdateDialog();
@@ -56,9 +58,20 @@ function OpenDialog({ info }: { info: UpdateInfo }) {
       <button type="button" disabled={busy} onClick={close}>
         {rollback ? "취소" : "나중에"}
       </button>
-      <button type="button" className={rollback ? "danger" : "primary"} disabled={busy} onClick={install}>
-        {rollback ? (busy ? "되돌리는 중…" : "되돌리기") : busy ? "업데이트 중…" : "지금 업데이트"}
-      </button>
+      {info.installable ? (
+        <button type="button" className={rollback ? "danger" : "primary"} disabled={busy} onClick={install}>
+          {rollback ? (busy ? "되돌리는 중…" : "되돌리기") : busy ? "업데이트 중…" : "지금 업데이트"}
+        </button>
+      ) : (
+        <button
+          type="button"
+          className="primary"
+          disabled={downloadPage.address === ""}
+          onClick={downloadPage.open}
+        >
+          다운로드 페이지 열기
+        </button>
+      )}
     </div>
   );
 
@@ -94,10 +107,17 @@ function OpenDialog({ info }: { info: UpdateInfo }) {
             <pre className="update-notes">{info.notes}</pre>
           </>
         )}
-        <p>
-          {rollback ? "되돌린 뒤" : "업데이트 후"} 프로그램이 자동으로 다시 시작됩니다. 직전에 데이터를 자동
-          백업하며, 데이터(재고·처리 계획·메모)는 그대로 유지됩니다.
-        </p>
+        {info.installable ? (
+          <p>
+            {rollback ? "되돌린 뒤" : "업데이트 후"} 프로그램이 자동으로 다시 시작됩니다. 직전에 데이터를 자동
+            백업하며, 데이터(재고·처리 계획·메모)는 그대로 유지됩니다.
+          </p>
+        ) : (
+          <p className="settings-warn" data-testid="update-package-install">
+            이 컴퓨터에는 프로그램이 시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 바꿀 수 없습니다.
+            다운로드 페이지에서 v{info.version} .deb 파일을 받아 설치해 주세요. 데이터는 그대로 유지됩니다.
+          </p>
+        )}
         {busy && (
           <div className="update-progress" data-testid="update-progress">
             <div className="update-bar">

@@ -1,7 +1,4 @@
-import { useEffect, useState } from "react";
-import { errorMessage, downloadPageUrl } from "../storage";
-import { useStore } from "../store";
-import { useUpdateFlow } from "./UpdateContext";
+import { useDownloadPage } from "./useDownloadPage";
 
 export interface UpdateErrorNoticeProps {
   error: string;
@@ -11,32 +8,14 @@ export interface UpdateErrorNoticeProps {
 
 /** A failed check or installation, with the way around a company network: the download page. */
 export function UpdateErrorNotice({ error, userUrl }: UpdateErrorNoticeProps) {
-  const flow = useUpdateFlow();
-  const store = useStore();
-  const [address, setAddress] = useState("");
-  useEffect(() => {
-    let live = true;
-    void flow.resolveUpdateUrl(userUrl).then((url) => {
-      if (live) setAddress(url);
-    });
-    return () => {
-      live = false;
-    };
-  }, [flow, userUrl]);
-
-  const openPage = () => {
-    flow.bridge.openExternal(downloadPageUrl(address)).catch((e: unknown) => {
-      store.toast(errorMessage(e), "error");
-    });
-  };
-
+  const page = useDownloadPage(userUrl);
   return (
     <div className="settings-warn update-error" role="alert">
       <div>업데이트 실패: {error}</div>
-      {address !== "" && (
+      {page.address !== "" && (
         <div>
           회사 네트워크(프록시 등) 문제일 수 있습니다.{" "}
-          <button type="button" className="link" onClick={openPage}>
+          <button type="button" className="link" onClick={page.open}>
             브라우저로 다운로드 페이지 열기
           </button>
           에서 설치 파일을 받아 실행해도 데이터는 유지됩니다.

@@ -8,12 +8,19 @@ import { useUpdateFlow, UpdateProvider, type UpdateFlow } from "./";
 import { UpdateBanner } from "./UpdateBanner";
 import { UpdateRoot } from "./UpdateRoot";
 
-const older: UpdateInfo = { version: "1.5.2", currentVersion: "1.5.3", notes: "되돌릴 내용", date: null };
+const older: UpdateInfo = {
+  version: "1.5.2",
+  currentVersion: "1.5.3",
+  notes: "되돌릴 내용",
+  date: null,
+  installable: true,
+};
 const newer: UpdateInfo = {
   version: "1.5.4",
   currentVersion: "1.5.3",
   notes: "",
   date: "2026-12-01T10:00:00Z",
+  installable: true,
 };
 
 const mounted: { flow?: UpdateFlow } = {};
@@ -119,5 +126,29 @@ describe("the update dialog", { timeout: 30_000 }, () => {
     expect(toast?.textContent).toBe(
       "v1.5.4 안내를 건너뜁니다. 설정 › 프로그램 업데이트에서 언제든 설치할 수 있습니다.",
     );
+  });
+
+  it("offers the download page instead of installing where the program came from the .deb", async () => {
+    const opened: string[] = [];
+    const installUpdate = vi.fn(() => Promise.resolve());
+    const bridge = createMemoryBridge({
+      overrides: {
+        checkUpdate: async () => ({ ...newer, installable: false }),
+        openExternal: async (url) => void opened.push(url),
+        installUpdate,
+      },
+    });
+    await mount(bridge);
+    await act(() => flow().checkForUpdate("https://updates.test/kestrova/latest.json", "", false, null));
+
+    expect(screen.getByTestId("update-package-install").textContent).toBe(
+      "이 컴퓨터에는 프로그램이 시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 바꿀 수 없습니다. " +
+        "다운로드 페이지에서 v1.5.4 .deb 파일을 받아 설치해 주세요. 데이터는 그대로 유지됩니다.",
+    );
+    expect(screen.queryByRole("button", { name: "지금 업데이트" })).toBeNull();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "다운로드 페이지 열기" })));
+    expect(opened).toEqual(["https://updates.example.invalid/kestrova/"]);
+    expect(installUpdate).not.toHaveBeenCalled();
+    expect(bridge.files.has("before-update.json")).toBe(false);
   });
 });

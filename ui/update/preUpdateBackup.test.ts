@@ -6,8 +6,20 @@ import { beforeInstallFor, BEFORE_UPDATE_FILE, preUpdateNote, readAutoBackup } f
 import { createUpdateFlow } from "./updateFlow";
 
 const lotRow = (lot: string) => ({ lotKey: `원료 A␟${lot}`, itemName: "원료 A", lot });
-const offer: UpdateInfo = { version: "1.5.4", currentVersion: "1.5.3", notes: "", date: null };
-const older: UpdateInfo = { version: "1.5.2", currentVersion: "1.5.3", notes: "", date: null };
+const offer: UpdateInfo = {
+  version: "1.5.4",
+  currentVersion: "1.5.3",
+  notes: "",
+  date: null,
+  installable: true,
+};
+const older: UpdateInfo = {
+  version: "1.5.2",
+  currentVersion: "1.5.3",
+  notes: "",
+  date: null,
+  installable: true,
+};
 
 async function startedStore(settings: Partial<Settings>) {
   const bridge = createMemoryBridge({

@@ -14,6 +14,7 @@ const release = (version: string, currentVersion = "1.5.3"): UpdateInfo => ({
   currentVersion,
   notes: "고친 점",
   date: "2026-12-01T00:00:00Z",
+  installable: true,
 });
 
 function flowWith(overrides: Partial<Omit<HostBridge, "kind">> = {}, kind: HostBridge["kind"] = "desktop") {

@@ -11,7 +11,8 @@ namespace kestrova::update {
 // verifies; an Installer only puts the already verified file to use.
 //
 // - Linux ("linux-x86_64"): the release is the program's executable; install() renames it over the
-//   running executable (SelfReplaceInstaller).
+//   running executable (SelfReplaceInstaller). A program installed by the system's package manager
+//   is not replaced: ready() sends the user to the download page.
 // - Windows ("windows-x86_64"): the release is an installer; install() starts it in passive mode
 //   (progress only, no questions) and the installer starts the new version when it is done, so
 //   the restart callback there only ends this process. The staging folder is removed when
@@ -27,6 +28,10 @@ class Installer {
   // Folder in which the private staging folder for a download is made. It must be on the same
   // file system as whatever install() replaces, so that the verified file is moved, not copied.
   virtual std::filesystem::path staging_parent() const = 0;
+
+  // Whether install() can put a release to use on this machine, asked before anything is
+  // downloaded; the failure text tells the user what to do instead.
+  virtual Status ready() const { return success(); }
 
   // `verified_file` lies in a folder only this user can write and has passed the signature check.
   virtual Status install(const std::filesystem::path& verified_file) = 0;

@@ -53,31 +53,31 @@ Result<Manifest> parse_manifest(std::string_view json_text) {
   return manifest;
 }
 
-Result<Download> find_download(const Manifest& manifest, const std::string& target) {
+Result<std::optional<Download>> find_download(const Manifest& manifest, const std::string& target) {
+  using Found = std::optional<Download>;
   const Json& doc = manifest.document;
   const Json* entry = &doc;
   if (auto platforms = doc.find("platforms"); platforms != doc.end() && !platforms->is_null()) {
     if (!platforms->is_object())
-      return fail<Download>("릴리스 정보의 platforms가 객체가 아닙니다");
+      return fail<Found>("릴리스 정보의 platforms가 객체가 아닙니다");
     auto found = platforms->find(target);
-    if (found == platforms->end()) {
-      return fail<Download>("릴리스 정보에 이 플랫폼(" + target + ")용 설치 파일이 없습니다");
-    }
+    if (found == platforms->end())
+      return Found{};
     if (!found->is_object())
-      return fail<Download>("릴리스 정보의 " + target + " 항목이 객체가 아닙니다");
+      return fail<Found>("릴리스 정보의 " + target + " 항목이 객체가 아닙니다");
     entry = &*found;
   }
   auto url = entry->find("url");
   auto signature = entry->find("signature");
   if (url == entry->end() || !url->is_string() || signature == entry->end() ||
       !signature->is_string()) {
-    return fail<Download>("릴리스 정보에 이 플랫폼(" + target + ")용 url과 signature가 없습니다");
+    return fail<Found>("릴리스 정보에 이 플랫폼(" + target + ")용 url과 signature가 없습니다");
   }
   Download download{url->get<std::string>(), signature->get<std::string>()};
   if (!is_https_url(download.url)) {
-    return fail<Download>("설치 파일 주소는 https만 허용됩니다: " + download.url);
+    return fail<Found>("설치 파일 주소는 https만 허용됩니다: " + download.url);
   }
-  return download;
+  return Found{std::move(download)};
 }
 
 }  // namespace kestrova::update

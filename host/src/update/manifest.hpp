@@ -33,7 +33,8 @@ struct Manifest {
 Result<Manifest> parse_manifest(std::string_view json_text);
 
 // The `platforms` entry for `target`, or the top-level `url`/`signature` of a single-target
-// manifest. The installer address must be https.
-Result<Download> find_download(const Manifest& manifest, const std::string& target);
+// manifest; nothing when the `platforms` map has no entry for `target`, since a release may be
+// published for the other platforms first. The installer address must be https.
+Result<std::optional<Download>> find_download(const Manifest& manifest, const std::string& target);
 
 }  // namespace kestrova::update

@@ -12,6 +12,17 @@ namespace kestrova::update {
 SelfReplaceInstaller::SelfReplaceInstaller(std::filesystem::path executable, std::string target)
     : executable_(std::move(executable)), target_(std::move(target)) {}
 
+Status SelfReplaceInstaller::ready() const {
+  if (executable_.string().starts_with("/usr/") ||
+      access(executable_.parent_path().c_str(), W_OK) != 0) {
+    return failure(
+        "이 컴퓨터에는 프로그램이 시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 업데이트할 "
+        "수 없습니다. 다운로드 페이지에서 새 버전의 .deb 파일을 받아 설치해 주세요. 데이터는 "
+        "그대로 유지됩니다.");
+  }
+  return success();
+}
+
 Status SelfReplaceInstaller::install(const std::filesystem::path& verified_file) {
   auto fail = [](const std::string& what) { return failure(what + ": " + std::strerror(errno)); };
   int fd = open(verified_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -91,7 +91,8 @@ Json to_json(const UpdateInfo& info) {
   return Json{{"version", info.version},
               {"currentVersion", info.current_version},
               {"notes", info.notes},
-              {"date", info.date ? Json(*info.date) : Json(nullptr)}};
+              {"date", info.date ? Json(*info.date) : Json(nullptr)},
+              {"installable", info.installable}};
 }
 
 UpdateService::UpdateService(UpdateConfig config, std::shared_ptr<HttpClient> http,
@@ -149,9 +150,11 @@ Result<std::optional<UpdateInfo>> UpdateService::check(const std::string& url,
     auto download = find_download(manifest.value(), installer_->target());
     if (!download)
       return check_failed(download.error());
-    found = PendingUpdate{
-        UpdateInfo{header.version.text, config_.current_version, header.notes, header.pub_date},
-        download.value().url, download.value().signature, proxy_url.value()};
+    if (download.value()) {
+      found = PendingUpdate{UpdateInfo{header.version.text, config_.current_version, header.notes,
+                                       header.pub_date, installer_->ready().ok()},
+                            download.value()->url, download.value()->signature, proxy_url.value()};
+    }
   }
   std::optional<UpdateInfo> info;
   if (found)
@@ -176,6 +179,8 @@ Status UpdateService::install(const EventSink& on_event) {
   }
   if (!release)
     return failure("먼저 업데이트 확인을 해주세요.");
+  if (auto ready = installer_->ready(); !ready)
+    return failure("업데이트 설치 실패: " + ready.error());
   if (auto status = download_and_install(*release, on_event); !status) {
     return failure("업데이트 설치 실패: " + status.error());
   }

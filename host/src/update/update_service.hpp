@@ -31,6 +31,9 @@ struct UpdateInfo {
   std::string current_version;
   std::string notes;
   std::optional<std::string> date;
+  // Whether this program can install the release itself; if not, the interface offers the
+  // download page (a program installed from the .deb).
+  bool installable = true;
 };
 
 nlohmann::json to_json(const UpdateInfo& info);

@@ -47,6 +47,7 @@ class FakeInstaller final : public Installer {
   explicit FakeInstaller(fs::path parent) : parent_(std::move(parent)) {}
   std::string target() const override { return "linux-x86_64"; }
   fs::path staging_parent() const override { return parent_; }
+  Status ready() const override { return not_ready ? failure(*not_ready) : success(); }
   Status install(const fs::path& verified_file) override {
     installed.push_back(read_file(verified_file));
     if (fail_with)
@@ -56,6 +57,7 @@ class FakeInstaller final : public Installer {
 
   std::vector<std::string> installed;
   std::optional<std::string> fail_with;
+  std::optional<std::string> not_ready;
 
  private:
   fs::path parent_;

@@ -77,5 +77,17 @@ TEST(UpdateSelfReplaceInstallerTest, SwapsTheExecutableInOneStep) {
   EXPECT_EQ(read_file(executable), "new program");
 }
 
+// A program under /usr came from the .deb: the package manager owns it, even when root runs it.
+TEST(UpdateSelfReplaceInstallerTest, ReplacesOnlyAProgramOutsideTheSystemFolders) {
+  TempDir dir;
+  EXPECT_TRUE(SelfReplaceInstaller(dir / "kestrova", "linux-x86_64").ready());
+  auto packaged = SelfReplaceInstaller("/usr/bin/kestrova", "linux-x86_64").ready();
+  ASSERT_FALSE(packaged);
+  EXPECT_EQ(packaged.error(),
+            "이 컴퓨터에는 프로그램이 시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 "
+            "업데이트할 수 없습니다. 다운로드 페이지에서 새 버전의 .deb 파일을 받아 설치해 주세요. "
+            "데이터는 그대로 유지됩니다.");
+}
+
 }  // namespace
 }  // namespace kestrova::update

@@ -19,9 +19,23 @@ TEST(UpdateManifestTest, PlatformsMapPicksThisTarget) {
   EXPECT_EQ(manifest.value().header.notes, "새 기능");
   EXPECT_EQ(manifest.value().header.pub_date, "2026-12-01T09:30:00+09:00");
   auto download = find_download(manifest.value(), kTarget);
-  ASSERT_TRUE(download) << download.error();
-  EXPECT_EQ(download.value().url, "https://r.example.com/kestrova-1.6.0");
-  EXPECT_EQ(download.value().signature, "bGludXg=");
+  ASSERT_TRUE(download && download.value()) << download.error();
+  EXPECT_EQ(download.value()->url, "https://r.example.com/kestrova-1.6.0");
+  EXPECT_EQ(download.value()->signature, "bGludXg=");
+}
+
+TEST(UpdateManifestTest, ReleaseForOtherPlatformsOnlyHasNoDownloadHere) {
+  for (
+      const char* json : {
+          R"({"version":"1.6.0","platforms":{"windows-x86_64":{"url":"https://a/b","signature":"x"}}})",
+          R"({"version":"1.6.0","platforms":{}})",
+      }) {
+    auto manifest = parse_manifest(json);
+    ASSERT_TRUE(manifest) << json;
+    auto download = find_download(manifest.value(), kTarget);
+    ASSERT_TRUE(download) << download.error();
+    EXPECT_EQ(download.value(), std::nullopt) << json;
+  }
 }
 
 TEST(UpdateManifestTest, SingleTargetFormHasUrlAtTopLevel) {
@@ -31,8 +45,8 @@ TEST(UpdateManifestTest, SingleTargetFormHasUrlAtTopLevel) {
   EXPECT_EQ(manifest.value().header.notes, "");
   EXPECT_EQ(manifest.value().header.pub_date, std::nullopt);
   auto download = find_download(manifest.value(), kTarget);
-  ASSERT_TRUE(download) << download.error();
-  EXPECT_EQ(download.value().url, "https://r.example.com/k");
+  ASSERT_TRUE(download && download.value()) << download.error();
+  EXPECT_EQ(download.value()->url, "https://r.example.com/k");
 }
 
 TEST(UpdateManifestTest, NullNotesAndDateCountAsAbsent) {
@@ -65,9 +79,8 @@ TEST(UpdateManifestTest, DownloadEntryProblems) {
   };
   for (
       auto [json, error] : {
-          Case{
-              R"({"version":"1.6.0","platforms":{"windows-x86_64":{"url":"https://a/b","signature":"x"}}})",
-              "릴리스 정보에 이 플랫폼(linux-x86_64)용 설치 파일이 없습니다"},
+          Case{R"({"version":"1.6.0","platforms":{"linux-x86_64":"https://a/b"}})",
+               "릴리스 정보의 linux-x86_64 항목이 객체가 아닙니다"},
           Case{R"({"version":"1.6.0"})",
                "릴리스 정보에 이 플랫폼(linux-x86_64)용 url과 signature가 없습니다"},
           Case{R"({"version":"1.6.0","platforms":{"linux-x86_64":{"url":"https://a/b"}}})",

@@ -127,7 +127,8 @@ TEST_F(UpdateReleaseServerTest, InstallsTheSignedReleaseOverTheExecutableAndRest
   EXPECT_EQ(to_json(*offer.value()), (json{{"version", "1.6.0"},
                                            {"currentVersion", "1.5.3"},
                                            {"notes", "릴리스 1.6.0"},
-                                           {"date", "2026-12-01T09:30:00+09:00"}}));
+                                           {"date", "2026-12-01T09:30:00+09:00"},
+                                           {"installable", true}}));
 
   std::vector<json> events;
   auto status = service_->install([&](const json& event) { events.push_back(event); });
@@ -168,6 +169,19 @@ TEST_F(UpdateReleaseServerTest, VersionRulesAndRollbackFromPreviousJson) {
   // The server announces no size for this one.
   EXPECT_EQ(events.front(), (json{{"event", "started"}, {"data", {{"contentLength", nullptr}}}}));
   expect_program("old program 1.5.0");
+}
+
+// A release published for Windows alone: the Linux program finds no update, and nothing fails.
+TEST_F(UpdateReleaseServerTest, ManifestForTheOtherPlatformOnlyIsNoUpdate) {
+  json manifest = {
+      {"version", "1.6.0"},
+      {"platforms",
+       {{"windows-x86_64", {{"url", base_ + "kestrova-1.6.0.msi"}, {"signature", "x"}}}}}};
+  write_file(dir_->path() / "www" / "windows-only.json", manifest.dump());
+  auto check = service_->check(base_ + "windows-only.json", "", VersionRule::newer);
+  ASSERT_TRUE(check) << check.error();
+  EXPECT_FALSE(check.value());
+  EXPECT_FALSE(service_->has_pending());
 }
 
 TEST_F(UpdateReleaseServerTest, EndlessBodiesStopAtTheLimit) {

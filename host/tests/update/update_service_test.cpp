@@ -131,7 +131,8 @@ TEST_F(UpdateServiceTest, VersionRuleDecidesWhatIsOffered) {
       EXPECT_EQ(to_json(*result.value()), (json{{"version", published},
                                                 {"currentVersion", "1.5.3"},
                                                 {"notes", "변경 사항"},
-                                                {"date", "2026-12-01T09:30:00+09:00"}}));
+                                                {"date", "2026-12-01T09:30:00+09:00"},
+                                                {"installable", true}}));
     }
   }
 }
@@ -157,13 +158,14 @@ TEST_F(UpdateServiceTest, CheckFailuresKeepTheSlot) {
     std::string body;
     const char* error;
   };
-  json no_target = release_manifest("1.7.0");
-  no_target["platforms"].erase("linux-x86_64");
+  json no_url = release_manifest("1.7.0");
+  no_url["platforms"]["linux-x86_64"].erase("url");
   for (const auto& [name, body, error] : {
            Case{"missing.json", "", "업데이트 확인 실패: 연결할 수 없습니다"},
            Case{"broken.json", "{", "업데이트 확인 실패: 릴리스 정보(JSON)를 읽을 수 없습니다"},
-           Case{"no-target.json", no_target.dump(),
-                "업데이트 확인 실패: 릴리스 정보에 이 플랫폼(linux-x86_64)용 설치 파일이 없습니다"},
+           Case{"no-url.json", no_url.dump(),
+                "업데이트 확인 실패: 릴리스 정보에 이 플랫폼(linux-x86_64)용 url과 signature가 "
+                "없습니다"},
        }) {
     if (!body.empty())
       http_->responses[kBase + name] = FakeResponse{{body}, {}, {}};
@@ -179,6 +181,23 @@ TEST_F(UpdateServiceTest, CheckFailuresKeepTheSlot) {
   EXPECT_FALSE(service_->has_pending());
 }
 
+// A release published for Windows first is no update here, and no failure either.
+TEST_F(UpdateServiceTest, ReleaseForTheOtherPlatformOnlyIsNoUpdate) {
+  publish("latest.json", release_manifest("1.6.0"));
+  ASSERT_TRUE(service_->check(kBase + "latest.json", "", VersionRule::newer));
+  ASSERT_TRUE(service_->has_pending());
+
+  json windows_only = release_manifest("1.7.0");
+  windows_only["platforms"].erase("linux-x86_64");
+  windows_only["platforms"]["windows-x86_64"] = {{"url", kBase + "kestrova-1.7.0.msi"},
+                                                 {"signature", "d2lu"}};
+  publish("latest.json", windows_only);
+  auto result = service_->check(kBase + "latest.json", "", VersionRule::newer);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result.value(), std::nullopt);
+  EXPECT_FALSE(service_->has_pending());
+}
+
 TEST_F(UpdateServiceTest, BrokenConfigurationFailsWithItsOwnText) {
   UpdateConfig config;
   config.current_version = "1.5.3";
@@ -189,6 +208,24 @@ TEST_F(UpdateServiceTest, BrokenConfigurationFailsWithItsOwnText) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "업데이트 공개 키가 올바르지 않습니다: Base64 형식 오류");
   EXPECT_TRUE(http_->requests.empty());
+}
+
+// A program installed from the .deb: the offer says so, and installing fails before any download.
+TEST_F(UpdateServiceTest, InstallerThatCannotInstallHereIsAskedBeforeTheDownload) {
+  installer_->not_ready = "패키지로 설치되어 있습니다";
+  publish("latest.json", release_manifest("1.6.0"));
+  serve_release("1.6.0", release_.size());
+  auto offer = service_->check(kBase + "latest.json", "", VersionRule::newer);
+  ASSERT_TRUE(offer && offer.value());
+  EXPECT_EQ(to_json(*offer.value())["installable"], false);
+
+  auto status = service_->install(nullptr);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error(), "업데이트 설치 실패: 패키지로 설치되어 있습니다");
+  EXPECT_EQ(http_->requests.size(), 1u);
+  EXPECT_TRUE(installer_->installed.empty());
+  EXPECT_TRUE(fs::is_empty(staging_.path()));
+  EXPECT_EQ(restarts_, 0);
 }
 
 TEST_F(UpdateServiceTest, InstallWithoutCheckAsksForACheck) {

@@ -1,3 +1,5 @@
+import { APP_VERSION } from "../../version";
+
 /** What `appInfo` reports about the running program. */
 export interface AppInfo {
   version: string;
@@ -14,6 +16,8 @@ export interface UpdateInfo {
   notes: string;
   /** YYYY-MM-DD followed by the time and the UTC offset, or null when the manifest gives none. */
   date: string | null;
+  /** False where the program cannot replace itself (installed from the .deb): the download page is offered. */
+  installable: boolean;
 }
 
 /** One message of the install progress channel, in the order the host sent them. */
@@ -75,7 +79,7 @@ export interface HostCommands {
   install_update: { args: { onEvent: number }; result: null };
 }
 
-export const PREVIEW_VERSION = "1.5.3";
+export const PREVIEW_VERSION = APP_VERSION;
 export const PREVIEW_DATA_DIR = "(브라우저 미리보기 - localStorage)";
 export const PREVIEW_STORAGE_PREFIX = "kestrova:";
 export const PREVIEW_NO_UPDATE = "브라우저 미리보기에서는 업데이트를 사용할 수 없습니다.";

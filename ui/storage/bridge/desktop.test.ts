@@ -56,7 +56,7 @@ describe("desktop bridge", () => {
 
   it("returns the host's values unchanged", async () => {
     const info = { version: "1.5.3", defaultUpdateUrl: "https://u.example/latest.json", dataDir: "/d" };
-    const offered = { version: "1.6.0", currentVersion: "1.5.3", notes: "", date: null };
+    const offered = { version: "1.6.0", currentVersion: "1.5.3", notes: "", date: null, installable: true };
     const { transport } = fakeHost(
       (command) =>
         ({ storage_read: "본문", app_info: info, check_update: offered, save_file: null })[command] ?? null,
