@@ -9,6 +9,7 @@ import globals from "globals";
 const FOLDERS = [
   "core",
   "spreadsheet",
+  "charts",
   "import",
   "storage",
   "store",
@@ -18,8 +19,8 @@ const FOLDERS = [
   "settings",
   "data",
   "planning",
-  "report",
   "dashboard",
+  "report",
   "status",
   "lotPanel",
   "detail",

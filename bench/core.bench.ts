@@ -7,6 +7,7 @@ import {
   longTermFlows,
   pairByLot,
   pivotByBucket,
+  stockOutlook,
   type EvaluatedRow,
   type LotRecords,
   type StockRow,
@@ -179,6 +180,21 @@ for (const size of [20_000, 200_000]) {
     size > 50_000 ? 400 : undefined,
   );
   allOk = compareOk && allOk;
+
+  // Every planned Lot falls due within the outlook, so the switch has work on every month.
+  const dueLots: LotRecords = {};
+  Object.values(m.lots).forEach((r, i) => (dueLots[r.key] = { ...r, dueDate: `2025-0${5 + (i % 4)}-15` }));
+  const tOutlook = time(runs, 3, () =>
+    stockOutlook({
+      rows: ev,
+      curMonth: BASE_DATE.slice(0, 7),
+      baseDate: BASE_DATE,
+      buckets: settings.buckets,
+      ageMethod: settings.ageMethod,
+      duePlans: dueLots,
+    }),
+  );
+  allOk = show("stockOutlook, due plans taken out", tOutlook, size > 50_000 ? undefined : 30) && allOk;
 }
 
 console.log(allOk ? "all core targets met (by CPU time)" : "some core targets missed (by CPU time)");

@@ -14,6 +14,7 @@ import {
   pairByLot,
   sortBuckets,
   statusAtMonth,
+  stockOutlook,
   type EvaluatedRow,
   type LotRecords,
   type SnapshotMeta,
@@ -31,7 +32,9 @@ import {
   todoCards,
   topItems,
   createRatioSeries,
+  trendInput,
 } from "../ui/dashboard";
+import { trendChart } from "../ui/charts";
 
 const ROWS = 20_000;
 
@@ -195,6 +198,33 @@ function models(): void {
     lotActions(cur, cmp, statusAt, settings.buckets, settings.ageMethod, months[11].baseDate);
   });
   console.log(`    그중 코어의 Lot 짝짓기·장기 흐름·할 일 Lot          ${core.toFixed(1).padStart(8)} ms`);
+
+  // After a month switch the stored months' bars come from the series' cache; the outlook of the new
+  // month and the chart's drawing model are made afresh.
+  const series = warm(input);
+  report(
+    "추이 차트: 월 전환 뒤 6개월 전망 + 그리기 모델",
+    time(9, () =>
+      trendChart(
+        trendInput(
+          series,
+          stockOutlook({
+            rows: cur,
+            curMonth: months[11].month,
+            baseDate: months[11].baseDate,
+            buckets: settings.buckets,
+            ageMethod: settings.ageMethod,
+            duePlans: null,
+          }),
+          sorted,
+          settings.targetRatio,
+          1,
+          display,
+        ),
+      ),
+    ),
+    16,
+  );
 
   const issueRows = cur.slice(0, 5000).map((r) => ({ ...r, lot: `X-${r.uid}`, receivedDate: null }));
   const many = detectIssues(issueRows, null, months[11].baseDate);

@@ -122,7 +122,7 @@ describe("report page in the browser preview", () => {
     expect(file.suggestedFilename()).toMatch(/^장기재고_보고자료_2025-03_\d{8}_\d{4}\.xlsx$/);
     await page.getByText("엑셀로 저장했습니다.").waitFor();
     const book = XLSX.read(await readFile(await file.path()), { dense: true, cellNF: true });
-    expect(book.SheetNames).toEqual(["보고자료"]);
+    expect(book.SheetNames).toEqual(["보고자료", "향후 6개월 장기재고 전망"]);
     const sheet = book.Sheets["보고자료"];
     const grid = XLSX.utils.sheet_to_json<unknown[]>(sheet, { header: 1, blankrows: true, defval: null });
     expect(grid[0][0]).toBe("원료 장기재고 보고 (2월 → 3월, 단위 톤)");

@@ -57,7 +57,7 @@ class HostCommandsTest : public ::testing::Test {
 
 TEST_F(HostCommandsTest, EveryCommandOfTheInterfaceIsRegistered) {
   for (const char* name : {"storage_read", "storage_write", "storage_remove", "open_data_dir",
-                           "open_external", "save_file", "app_info"}) {
+                           "open_external", "save_file", "app_info", "print_page"}) {
     EXPECT_TRUE(router.has(name)) << name;
   }
 }
@@ -106,6 +106,10 @@ TEST_F(HostCommandsTest, OpenDataDirShowsTheCreatedFolder) {
 
   platform.open_result = failure("xdg-open: no method available");
   EXPECT_EQ(call("open_data_dir", nullptr).error(), "xdg-open: no method available");
+}
+
+TEST_F(HostCommandsTest, PrintPageReportsABackendWithoutAPrintDialog) {
+  EXPECT_EQ(call("print_page", nullptr).error(), "인쇄 창을 열 수 없습니다.");
 }
 
 TEST_F(HostCommandsTest, OpenExternalHandsOnlyHttpAddressesToTheSystem) {

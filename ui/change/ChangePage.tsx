@@ -1,5 +1,7 @@
 import { useDeferredValue, useMemo, useState } from "react";
 import { monthLabel, pairByLot, sortBuckets } from "../core";
+import { WaterfallChart, heatShade } from "../charts";
+import { formatCell } from "../spreadsheet";
 import {
   EmptyState,
   GroupFilter,
@@ -51,7 +53,9 @@ import {
   TRANSFER_SUBTITLE,
   TRANSFER_TITLE,
 } from "./changeTexts";
+import { flowChartInput } from "./flowChart";
 import { KindSheet } from "./KindSheet";
+import { matrixCellValue, matrixMax } from "./MatrixHeat";
 import { LotDrawer, type LotTarget } from "../lotPanel";
 
 const isSheet = (tab: string): tab is SheetKind => (SHEET_KINDS as readonly string[]).includes(tab);
@@ -92,6 +96,8 @@ function ChangeView() {
     "cmpRows",
     "settings",
     "curSnap",
+    "bridge",
+    "toast",
   );
   const actions = useTableActions();
   const [f, setF] = useState<ChangeFilters>(EMPTY_CHANGE_FILTERS);
@@ -155,6 +161,7 @@ function ChangeView() {
   const inForce = changeFilterInForce(f);
   const cards = useMemo(() => buildCards(analysis, ctx), [analysis, ctx]);
   const transferCard = useMemo(() => buildTransferCard(analysis, ctx), [analysis, ctx]);
+  const flowInput = useMemo(() => flowChartInput(analysis, ctx), [analysis, ctx]);
   const lines = useMemo(() => summaryLines(analysis, groupView), [analysis, groupView]);
   const lineByKey = useMemo(() => new Map(lines.map((l) => [l.key, l])), [lines]);
   const summary = useMemo(() => buildSummaryTable(analysis, groupView, ctx), [analysis, groupView, ctx]);
@@ -222,6 +229,15 @@ function ChangeView() {
       </div>
       {inForce && <p className="notice filter-note">{FILTER_NOTE}</p>}
 
+      <section className="card change-chart" data-testid="flow-chart">
+        <WaterfallChart
+          input={flowInput}
+          imageName={`장기재고증감흐름_${store.curMonth ?? ""}`}
+          saveFile={(...args) => store.bridge.saveFile(...args)}
+          toast={(text, kind) => store.toast(text, kind)}
+          onPick={(t) => selectTab(t as ChangeTab)}
+        />
+      </section>
       <ChangeCards cards={cards} transfer={transferCard} tab={tab} onSelect={selectTab} />
 
       {tab === "summary" && (
@@ -319,6 +335,8 @@ function FlowSection({
   curLabel,
 }: FlowSectionProps) {
   const store = useStoreFields("decimals", "openDetail");
+  const matrix = useMemo(() => buildMatrixTable(analysis.pairs, ctx), [analysis.pairs, ctx]);
+  const heatMax = useMemo(() => matrixMax(matrix), [matrix]);
   return (
     <section className="card change-flow">
       <button type="button" className="change-flow-head" aria-expanded={open} onClick={onToggle}>
@@ -342,11 +360,20 @@ function FlowSection({
           />
           <TableCard
             title="구간 이동 매트릭스"
-            subtitle={`행: ${cmpLabel} 구간 / 열: ${curLabel} 구간 · 단위: ${unitLabel}`}
-            table={buildMatrixTable(analysis.pairs, ctx)}
+            subtitle={`행: ${cmpLabel} 구간 / 열: ${curLabel} 구간 · 단위: ${unitLabel} · 많이 옮긴 칸일수록 진하게`}
+            table={matrix}
             exportName="구간이동_매트릭스"
             decimals={store.decimals}
             maxHeight="none"
+            renderCell={(row, column) => {
+              if (column.kind !== "number") return undefined;
+              const value = matrixCellValue(row, column.key);
+              return (
+                <span className="heat-cell" style={{ background: heatShade(value, heatMax) }}>
+                  {formatCell(row.cells[column.key], column.kind, store.decimals)}
+                </span>
+              );
+            }}
           />
         </>
       )}

@@ -120,3 +120,5 @@ export { monthsWithoutMovement } from "./movement";
 export type { StillEnd, StillRun, StoredMonth } from "./movement";
 export { addAgeRow, ageAverage, ageSumsByKey, averageAge, mergeAgeSums, newAgeSums } from "./averageAge";
 export type { AgeAverage, AgeSums } from "./averageAge";
+export { OUTLOOK_MONTHS, outlookAssumption, stockOutlook } from "./outlook";
+export type { OutlookInput, OutlookMonth } from "./outlook";

@@ -22,6 +22,7 @@ import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from ".
 import { overdueCard } from "./overdueCard";
 import { noMovementCard } from "./noMovementModel";
 import { createRatioSeries } from "./ratioSeries";
+import { TrendCard } from "./TrendCard";
 
 /** The dashboard ("대시보드"): the month's questions answered on one screen. */
 export function DashboardPage() {
@@ -174,6 +175,9 @@ export function DashboardPage() {
         onLongTerm={() => store.openDetail({ bucket: "long" })}
         onSetTarget={() => store.setPage("settings")}
       />
+      {series !== null && series.length > 0 && (
+        <TrendCard series={series} sortedBuckets={sortedBuckets} display={display} />
+      )}
       <DashboardFlow
         subtitle={flowSubtitle}
         strip={strip}

@@ -2,7 +2,13 @@ import type { RatioPoint } from "./ratioSeries";
 import { SPARK_HEIGHT, SPARK_WIDTH, sparklineShape } from "./sparkline";
 
 /** The long-term ratio of recent months as a small line, with the target as a dashed line. */
-export function Sparkline({ series, target }: { series: readonly RatioPoint[]; target: number | null }) {
+export function Sparkline({
+  series,
+  target,
+}: {
+  series: readonly Pick<RatioPoint, "month" | "ratio">[];
+  target: number | null;
+}) {
   const shape = sparklineShape(series, target);
   if (shape === null) return null;
   return (

@@ -4,3 +4,5 @@ export { ageNote, ageText, isAgeColumn, withAverageAge, type TableAges } from ".
 export { createRatioSeries } from "./ratioSeries";
 export { flowStrip, headlineFigures, planProgress, todoCards, topItems } from "./dashboardModel";
 export { measureDisplay, oneDecimal } from "./dashboardFormat";
+export { StandaloneTrend } from "./StandaloneTrend";
+export { trendInput } from "./trendModel";

@@ -57,7 +57,7 @@ describe("ratio series", () => {
 
   it("ages every month with the current settings and receipt-date overrides", () => {
     const series = createRatioSeries();
-    expect(series(input())).toEqual([
+    expect(series(input()).map(({ month, ratio }) => ({ month, ratio }))).toEqual([
       { month: "2025-01", ratio: 50 },
       { month: "2025-02", ratio: 25 },
     ]);

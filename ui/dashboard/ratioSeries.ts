@@ -13,9 +13,18 @@ import {
   type StockSnapshot,
 } from "../core";
 
+/** A stored month's stock per sorted bucket index, −1 included, at index + 1; quantities in kilograms. */
+export interface MonthBuckets {
+  qty: Float64Array;
+  amount: Float64Array;
+  /** Distinct Lots per bucket, counted when first asked for: few users chart Lot counts. */
+  lots(): Int32Array;
+}
+
 export interface RatioPoint {
   month: string;
   ratio: number;
+  buckets: MonthBuckets;
 }
 
 export interface RatioSeriesInput {
@@ -69,42 +78,71 @@ function sameOverrides(a: Overrides, b: Overrides): boolean {
   return true;
 }
 
+interface MonthProfile {
+  ratio: number;
+  buckets: MonthBuckets;
+}
+
 /**
- * The long-term ratio of one month aged with the given buckets and receipt dates: the same ageing as the
- * month's evaluated rows, but only the bucket of each line is worked out, once per receipt date, because
- * twelve full evaluations would cost the dashboard its start-up time.
+ * The long-term ratio and the stock per bucket of one month aged with the given buckets and receipt dates:
+ * the same ageing as the month's evaluated rows, but only the bucket of each line is worked out, once per
+ * receipt date, because twelve full evaluations would cost the dashboard its start-up time.
  */
-export function monthRatio(
+export function monthProfile(
   snap: Pick<StockSnapshot, "rows" | "baseDate">,
   sortedBuckets: readonly Bucket[],
   ageMethod: AgeMethod,
   overrides: Overrides,
-): number {
+): MonthProfile {
   const bucketOfDate = new Map<string, number>();
-  let total = 0;
-  let longTerm = 0;
-  for (const row of snap.rows) {
-    const qty = row.qty ?? 0;
-    total += qty;
+  const bucketOf = (row: StockSnapshot["rows"][number]): number => {
     const date =
       (overrides.size === 0 ? undefined : overrides.get(makeLotKey(row.itemName, row.lot))) ??
       lotReceivedDate(row.lot);
-    if (date === null) continue;
+    if (date === null) return -1;
     let bucket = bucketOfDate.get(date);
     if (bucket === undefined) {
       bucket = bucketIndexOf(monthsBetween(date, snap.baseDate, ageMethod), sortedBuckets);
       bucketOfDate.set(date, bucket);
     }
-    if (bucket > 0) longTerm += qty;
-  }
-  return total === 0 ? 0 : (longTerm / total) * 100;
+    return bucket;
+  };
+  const width = sortedBuckets.length + 1;
+  const qty = new Float64Array(width);
+  const amount = new Float64Array(width);
+  const rowBuckets = new Int16Array(snap.rows.length);
+  let total = 0;
+  let longTerm = 0;
+  snap.rows.forEach((row, i) => {
+    const q = row.qty ?? 0;
+    const bucket = bucketOf(row);
+    rowBuckets[i] = bucket;
+    total += q;
+    qty[bucket + 1] += q;
+    amount[bucket + 1] += row.amount ?? 0;
+    if (bucket > 0) longTerm += q;
+  });
+  let lots: Int32Array | null = null;
+  const countLots = (): Int32Array => {
+    const counts = new Int32Array(width);
+    const seen = new Set<string>();
+    snap.rows.forEach((row, i) => {
+      const key = makeLotKey(row.itemName, row.lot);
+      if (seen.size !== seen.add(key).size) counts[rowBuckets[i] + 1]++;
+    });
+    return counts;
+  };
+  return {
+    ratio: total === 0 ? 0 : (longTerm / total) * 100,
+    buckets: { qty, amount, lots: () => (lots ??= countLots()) },
+  };
 }
 
 interface MonthEntry {
   snap: StockSnapshot;
   ageing: string;
   overrides: Overrides;
-  ratio: number;
+  profile: MonthProfile;
 }
 
 /**
@@ -142,16 +180,16 @@ export function createRatioSeries(): (input: RatioSeriesInput) => RatioPoint[] {
         entry.ageing !== ageing ||
         entry.overrides !== current
       ) {
-        const ratio = monthRatio(snap, sorted, input.ageMethod, current);
-        entry = { snap, ageing, overrides: current, ratio };
+        const profile = monthProfile(snap, sorted, input.ageMethod, current);
+        entry = { snap, ageing, overrides: current, profile };
         byMonth.set(month, entry);
       }
-      series.push({ month, ratio: entry.ratio });
+      series.push({ month, ratio: entry.profile.ratio, buckets: entry.profile.buckets });
     }
     for (const month of byMonth.keys()) if (input.snapshots[month] === undefined) byMonth.delete(month);
     const unchanged =
       series.length === lastSeries.length &&
-      series.every((p, i) => p.month === lastSeries[i].month && p.ratio === lastSeries[i].ratio);
+      series.every((p, i) => p.month === lastSeries[i].month && p.buckets === lastSeries[i].buckets);
     if (!unchanged) lastSeries = series;
     return lastSeries;
   };

@@ -22,7 +22,10 @@ export function shortYearMonth(month: string): string {
 }
 
 /** The drawing of a ratio series; none below two points. */
-export function sparklineShape(series: readonly RatioPoint[], target: number | null): SparklineShape | null {
+export function sparklineShape(
+  series: readonly Pick<RatioPoint, "month" | "ratio">[],
+  target: number | null,
+): SparklineShape | null {
   const n = series.length;
   if (n < 2) return null;
   const values = series.map((p) => p.ratio);

@@ -1,7 +1,10 @@
-import { useMemo, type ReactNode } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import {
   NONE_ID,
+  monthLabel,
+  outlookAssumption,
   shortMonthLabel,
+  stockOutlook,
   sortBuckets,
   type EvaluatedRow,
   type ReportConsumeBy,
@@ -16,7 +19,11 @@ import { errorMessage, fileTimestamp } from "../storage";
 import { writePlainText } from "./plainText";
 import { monthProvision, provisionExportTable, provisionImageModel } from "./provision";
 import { ProvisionCard } from "./ProvisionCard";
-import { copyReportImage } from "./reportImage";
+import { renderReportImage } from "./reportImage";
+import { copyImageAction } from "../charts";
+import { StandaloneTrend } from "../dashboard";
+import { OutlookCard } from "./OutlookCard";
+import { outlookExportTable, outlookHeader, outlookImageModel, outlookLines } from "./outlookTable";
 import {
   commentKey,
   consumptionGroups,
@@ -26,7 +33,7 @@ import {
   scrapLines,
   type ConsumptionGroup,
 } from "./reportLines";
-import { approxQtyText } from "./reportNumbers";
+import { approxQtyText, unitName } from "./reportNumbers";
 import { longTermUsageTable, planGroupNames, planHistoryStart } from "./reportTables";
 import { ReportTable } from "./ReportTable";
 import { buildReportWorkbook } from "./reportWorkbook";
@@ -128,6 +135,35 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     [curRows, cmpRows, report.consumeBy],
   );
 
+  const [duePlans, setDuePlans] = useState(false);
+  const outlook = useMemo(
+    () =>
+      outlookLines(
+        stockOutlook({
+          rows: curRows,
+          curMonth,
+          baseDate: store.curSnap?.baseDate ?? "",
+          buckets: settings.buckets,
+          ageMethod: settings.ageMethod,
+          duePlans: duePlans ? store.lots.meta : null,
+        }),
+        buckets,
+        duePlans,
+      ),
+    [
+      curRows,
+      curMonth,
+      store.curSnap,
+      settings.buckets,
+      settings.ageMethod,
+      duePlans,
+      store.lots.meta,
+      buckets,
+    ],
+  );
+  const outlookHead = outlookHeader(buckets, duePlans);
+  const assumption = outlookAssumption(duePlans);
+
   const notes = store.reportNotes.notes[curMonth] ?? {};
   const commentOf = (g: ConsumptionGroup) => notes[commentKey(report.consumeBy, g.key)] ?? "";
   const shown = groups === null ? null : groups.slice(0, report.consumeTop);
@@ -142,15 +178,15 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     });
   };
 
-  const copyImage = (model: ReportImageModel, name: string) => {
-    copyReportImage(model, `${name}_${curMonth}`, (...args) => store.bridge.saveFile(...args)).then(
-      (result) => {
-        if (result === "copied") toast("이미지를 복사했습니다. 메일·보고서에 Ctrl+V로 붙여넣으세요.");
-        else if (result === "saved") toast("클립보드를 쓸 수 없어 PNG 파일로 저장했습니다.", "info");
-      },
-      (error: unknown) => toast(`이미지 복사 실패: ${errorMessage(error)}`, "error"),
+  const copyImage = (model: ReportImageModel, name: string) =>
+    copyImageAction(
+      () => renderReportImage(model),
+      `${name}_${curMonth}`,
+      (...args) => store.bridge.saveFile(...args),
+      toast,
     );
-  };
+  const print = () =>
+    store.bridge.printPage().catch((error: unknown) => toast(`인쇄 실패: ${errorMessage(error)}`, "error"));
   const copyTable = (view: ReportTableView, name: string) =>
     copyShownTable(shownTable(view, name, unit, decimals), decimals);
   const copyShownTable = (table: ExportTable, tableDecimals: number) => {
@@ -177,6 +213,7 @@ function ReportContent({ curMonth }: { curMonth: string }) {
         usage: usageTable,
         consumptionLines: consumption,
         provision,
+        outlook: outlookExportTable(outlook, outlookHead, unit),
       });
       const path = await store.bridge.saveFile(
         `장기재고_보고자료_${curMonth}_${fileTimestamp()}.xlsx`,
@@ -207,10 +244,15 @@ function ReportContent({ curMonth }: { curMonth: string }) {
       },
     });
   };
+  const printHead = `${cmpMonth === null ? "" : `${monthLabel(cmpMonth)} → `}${monthLabel(curMonth)} · 단위 ${unitName(unit)}`;
   const fallbackCount = groups?.filter((g) => g.fallback).length ?? 0;
 
   return (
     <div className="report-page">
+      <style>{`@page { @top-right { content: ${JSON.stringify(printHead)}; font-size: 10px; color: #6b7280; } }`}</style>
+      <div className="print-only print-head">
+        <b>원료 장기재고 보고</b> · {printHead}
+      </div>
       <div className="toolbar report-toolbar">
         <span className="muted">
           {cmpMonth === null ? `기준 ${curM} (비교월 없음)` : `비교 ${cmpM} → 기준 ${curM}`}
@@ -237,6 +279,9 @@ function ReportContent({ curMonth }: { curMonth: string }) {
           </label>
           <button type="button" onClick={() => void saveWorkbook()}>
             ⬇ 엑셀로 저장
+          </button>
+          <button type="button" onClick={() => void print()}>
+            인쇄
           </button>
         </span>
       </div>
@@ -369,6 +414,19 @@ function ReportContent({ curMonth }: { curMonth: string }) {
             )}
           </div>
         </ReportCard>
+        <OutlookCard
+          lines={outlook}
+          header={outlookHead}
+          unit={unit}
+          decimals={decimals}
+          duePlans={duePlans}
+          assumption={assumption}
+          onDuePlans={setDuePlans}
+          onImage={() =>
+            copyImage(outlookImageModel(outlook, outlookHead, unit, decimals, assumption), "장기재고전망")
+          }
+          onTable={() => copyShownTable(outlookExportTable(outlook, outlookHead, unit), decimals)}
+        />
         <ProvisionCard
           lines={provision}
           onImage={() => provision && copyImage(provisionImageModel(provision), "장기재고충당금추정")}
@@ -376,6 +434,7 @@ function ReportContent({ curMonth }: { curMonth: string }) {
           onSettings={() => store.setPage("settings")}
         />
       </div>
+      <StandaloneTrend />
     </div>
   );
 }

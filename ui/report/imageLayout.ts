@@ -1,3 +1,5 @@
+import { IMAGE_COLORS, IMAGE_FAMILY } from "../charts";
+
 export type ImageRowKind = "row" | "sub" | "total";
 
 /** A report table ready to be drawn as an image. */
@@ -13,22 +15,11 @@ export interface ReportImageModel {
 /** Measures a text's width in layout pixels in a canvas font. */
 export type MeasureText = (text: string, font: string) => number;
 
-// The interface's own font first: the page has it loaded, so images draw the same signs on every platform.
-const FAMILY = '"Pretendard", "Malgun Gothic", "맑은 고딕", "Apple SD Gothic Neo", sans-serif';
 export const IMAGE_FONTS = {
-  title: `bold 15px ${FAMILY}`,
-  cell: `13px ${FAMILY}`,
-  cellBold: `bold 13px ${FAMILY}`,
-  line: `14px ${FAMILY}`,
-} as const;
-
-export const IMAGE_COLORS = {
-  background: "#ffffff",
-  text: "#111827",
-  negative: "#b91c1c",
-  headerFill: "#e5e7eb",
-  subFill: "#f3f4f6",
-  grid: "#9ca3af",
+  title: `bold 15px ${IMAGE_FAMILY}`,
+  cell: `13px ${IMAGE_FAMILY}`,
+  cellBold: `bold 13px ${IMAGE_FAMILY}`,
+  line: `14px ${IMAGE_FAMILY}`,
 } as const;
 
 const MARGIN = 14;

@@ -13,8 +13,10 @@ export {
 export type { ConsumptionGroup, ScrapItem } from "./reportLines";
 export { planReportImage } from "./imageLayout";
 export type { DrawOp, ImagePlan, MeasureText, ReportImageModel } from "./imageLayout";
-export { copyReportImage, renderReportImage } from "./reportImage";
+export { renderReportImage } from "./reportImage";
 export { buildReportWorkbook } from "./reportWorkbook";
 export { classReport, imageModel, shownTable, usageView } from "./reportView";
 export type { ReportTableRow, ReportTableView } from "./reportView";
 export { ReportPage } from "./ReportPage";
+export { outlookCells, outlookHeader, outlookLines } from "./outlookTable";
+export type { OutlookLine } from "./outlookTable";

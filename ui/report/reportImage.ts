@@ -1,19 +1,5 @@
-import { IMAGE_COLORS, planReportImage, type DrawOp, type ReportImageModel } from "./imageLayout";
-
-export type SaveFile = (
-  defaultName: string,
-  bytes: Uint8Array,
-  filterName: string,
-  ext: string,
-) => Promise<string | null>;
-
-const IMAGE_FAILED = "이미지를 만들지 못했습니다.";
-
-function context2d(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
-  const ctx = canvas.getContext("2d");
-  if (ctx === null) throw new Error(IMAGE_FAILED);
-  return ctx;
-}
+import { IMAGE_COLORS, context2d } from "../charts";
+import { planReportImage, type DrawOp, type ReportImageModel } from "./imageLayout";
 
 function paint(ctx: CanvasRenderingContext2D, ops: readonly DrawOp[]): void {
   ctx.textBaseline = "middle";
@@ -61,45 +47,4 @@ export function renderReportImage(model: ReportImageModel, doc: Document = docum
   ctx.fillRect(0, 0, plan.width, plan.height);
   paint(ctx, plan.ops);
   return canvas;
-}
-
-function encodePng(canvas: HTMLCanvasElement): Promise<Blob> {
-  return new Promise((resolve, reject) =>
-    canvas.toBlob(
-      (blob) => (blob !== null && blob.size > 0 ? resolve(blob) : reject(new Error(IMAGE_FAILED))),
-      "image/png",
-    ),
-  );
-}
-
-/**
- * Puts the image on the clipboard, or saves it as "{base}.png" where the web view refuses clipboard
- * images. Call it straight from the click: the clipboard write starts before the encoding has finished,
- * which is what engines that tie clipboard access to the user's gesture require.
- */
-export async function copyReportImage(
-  model: ReportImageModel,
-  baseName: string,
-  saveFile: SaveFile,
-): Promise<"copied" | "saved" | null> {
-  const png = encodePng(renderReportImage(model));
-  // A refused clipboard falls through to the file below; an unused rejection must not surface on its own.
-  png.catch(() => undefined);
-  const clipboard = typeof navigator === "undefined" ? undefined : navigator.clipboard;
-  if (clipboard?.write !== undefined && typeof ClipboardItem !== "undefined") {
-    try {
-      await clipboard.write([new ClipboardItem({ "image/png": png })]);
-      return "copied";
-    } catch {
-      // Not reported: saving the file is the answer to a clipboard without images.
-    }
-  }
-  const blob = await png;
-  const path = await saveFile(
-    `${baseName}.png`,
-    new Uint8Array(await blob.arrayBuffer()),
-    "PNG 이미지",
-    "png",
-  );
-  return path === null || path === undefined ? null : "saved";
 }

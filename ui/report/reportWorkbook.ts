@@ -5,8 +5,10 @@ import {
   setNumberFormat,
   sheetFromRows,
   writeXlsx,
+  type ExportTable,
   type WriteValue,
 } from "../spreadsheet";
+import { buildSheet, sanitizeSheetName } from "../tables";
 import { NO_AMOUNT_NOTICE, PROVISION_HEADER, PROVISION_TITLE, type ProvisionLine } from "./provision";
 import { reportValue, unitName, type ReportUnit } from "./reportNumbers";
 import type { ReportTableView } from "./reportView";
@@ -22,6 +24,8 @@ export interface ReportWorkbookInput {
   consumptionLines: readonly string[];
   /** The provision table; null for a month without amounts, which gets a notice in its place. */
   provision?: readonly ProvisionLine[] | null;
+  /** The six-month outlook, on a sheet of its own. */
+  outlook?: ExportTable;
 }
 
 const WIDTHS = [14, 12, 11, 11, 11, 11];
@@ -69,5 +73,11 @@ export function buildReportWorkbook(input: ReportWorkbookInput): Uint8Array {
   setColumnWidths(sheet, WIDTHS);
   const book = newWorkbook();
   appendSheet(book, sheet, "보고자료");
+  if (input.outlook !== undefined)
+    appendSheet(
+      book,
+      buildSheet(input.outlook, input.decimals),
+      sanitizeSheetName(input.outlook.title, new Set(["보고자료"])),
+    );
   return writeXlsx(book);
 }

@@ -92,6 +92,14 @@ void register_file_commands(Router& router, platform::Platform& platform,
                return Json(nullptr);
              });
 
+  router.add("print_page", RunOn::main,
+             [&platform](const Json&, const CommandContext&) -> Result<Json> {
+               if (auto printed = platform.print_page(); !printed) {
+                 return Result<Json>::failure(printed.error());
+               }
+               return Json(nullptr);
+             });
+
   router.add("app_info", RunOn::main, [store](const Json&, const CommandContext&) -> Result<Json> {
     auto dir = store->data_dir();
     if (!dir) {

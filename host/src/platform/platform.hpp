@@ -76,6 +76,11 @@ class Platform {
 
   virtual Status open_url(const std::string& url) = 0;
   virtual Status open_folder(const std::filesystem::path& folder) = 0;
+
+  // Must be called on the window thread; blocks in the system's print dialog for the page. A
+  // backend without a dialog of its own fails here, and the page then prints through the web view
+  // instead.
+  virtual Status print_page() { return failure("인쇄 창을 열 수 없습니다."); }
 };
 
 // The window side, used only by the start-up code; kept apart so command code never sees it.

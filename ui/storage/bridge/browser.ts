@@ -45,6 +45,7 @@ export function createBrowserBridge(win: Window = window): HostBridge {
     openExternal: async (url) => {
       win.open(url, "_blank", "noopener,noreferrer");
     },
+    printPage: async () => win.print(),
     checkUpdate: () => refuse(PREVIEW_NO_UPDATE),
     checkRollback: () => refuse(PREVIEW_NO_ROLLBACK),
     installUpdate: () => refuse(PREVIEW_NO_UPDATE),

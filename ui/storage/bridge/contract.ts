@@ -43,6 +43,8 @@ export interface HostBridge {
   appInfo(): Promise<AppInfo>;
   openDataDir(): Promise<void>;
   openExternal(url: string): Promise<void>;
+  /** Opens the system's print dialog for the page; settles when it closes. */
+  printPage(): Promise<void>;
   checkUpdate(url: string, proxy: string): Promise<UpdateInfo | null>;
   checkRollback(url: string, proxy: string): Promise<UpdateInfo | null>;
   /** Settles only on failure: on success the program restarts. */
@@ -71,6 +73,7 @@ export interface HostCommands {
   app_info: { args: Record<string, never>; result: AppInfo };
   open_data_dir: { args: Record<string, never>; result: null };
   open_external: { args: { url: string }; result: null };
+  print_page: { args: Record<string, never>; result: null };
   check_update: { args: { url: string; proxy: string }; result: UpdateInfo | null };
   check_rollback: { args: { url: string; proxy: string }; result: UpdateInfo | null };
   install_update: { args: { onEvent: number }; result: null };

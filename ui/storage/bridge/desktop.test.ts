@@ -29,6 +29,7 @@ describe("desktop bridge", () => {
     await bridge.appInfo();
     await bridge.openDataDir();
     await bridge.openExternal("https://example.com/");
+    await bridge.printPage();
     await bridge.checkUpdate("https://u.example/latest.json", "");
     await bridge.checkRollback("https://u.example/previous.json", "http://proxy:8080");
     expect(bridge.kind).toBe("desktop");
@@ -44,6 +45,7 @@ describe("desktop bridge", () => {
       { command: "app_info", args: {} },
       { command: "open_data_dir", args: {} },
       { command: "open_external", args: { url: "https://example.com/" } },
+      { command: "print_page", args: {} },
       { command: "check_update", args: { url: "https://u.example/latest.json", proxy: "" } },
       {
         command: "check_rollback",
@@ -64,6 +66,18 @@ describe("desktop bridge", () => {
     await expect(bridge.appInfo()).resolves.toEqual(info);
     await expect(bridge.checkUpdate("u", "")).resolves.toEqual(offered);
     await expect(bridge.saveFile("x.png", new Uint8Array(), "PNG", "png")).resolves.toBeNull();
+  });
+
+  it("prints through the web view when the host has no print dialog of its own", async () => {
+    const print = vi.fn();
+    vi.stubGlobal("print", print);
+    const transport: HostTransport = {
+      invoke: () => Promise.reject("인쇄 창을 열 수 없습니다."),
+      channel: () => 1,
+    };
+    await createDesktopBridge(transport).printPage();
+    expect(print).toHaveBeenCalledOnce();
+    vi.unstubAllGlobals();
   });
 
   it("passes a failure text through as the plain string", async () => {

@@ -54,6 +54,8 @@ export function createDesktopBridge(transport: HostTransport): HostBridge {
     appInfo: () => send("app_info", {}),
     openDataDir: () => send("open_data_dir", {}).then(done),
     openExternal: (url) => send("open_external", { url }).then(done),
+    // A host without a print dialog of its own leaves printing to the web view, which has one.
+    printPage: () => send("print_page", {}).then(done, () => globalThis.print()),
     checkUpdate: (url, proxy) => send("check_update", { url, proxy }),
     checkRollback: (url, proxy) => send("check_rollback", { url, proxy }),
     installUpdate: (onProgress) => {

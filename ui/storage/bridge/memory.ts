@@ -65,6 +65,7 @@ export function createMemoryBridge(options: MemoryBridgeOptions = {}): MemoryBri
     appInfo: async () => ({ ...info }),
     openDataDir: async () => undefined,
     openExternal: async () => undefined,
+    printPage: async () => undefined,
     checkUpdate: async () => null,
     checkRollback: async () => null,
     installUpdate: () => Promise.reject<never>("먼저 업데이트 확인을 해주세요."),

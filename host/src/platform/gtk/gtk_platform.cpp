@@ -384,6 +384,18 @@ Status GtkPlatform::open_folder(const std::filesystem::path& folder) {
   return spawn_opener(folder.string());
 }
 
+// Printed from here rather than by the page's own print call, which the engine ignores in a view
+// under automation; the dialog shows the page with its print style sheet.
+Status GtkPlatform::print_page() {
+  if (view_ == nullptr) {
+    return failure("인쇄 실패: 창이 없습니다.");
+  }
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  webkit_print_operation_run_dialog(operation, window_ == nullptr ? nullptr : GTK_WINDOW(window_));
+  g_object_unref(operation);
+  return success();
+}
+
 WebKitWebView* GtkPlatform::make_web_view(bool for_automation) {
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,

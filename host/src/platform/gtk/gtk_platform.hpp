@@ -30,6 +30,7 @@ class GtkPlatform final : public Platform, public Shell {
   std::optional<std::filesystem::path> choose_save_path(const SaveDialogRequest& request) override;
   Status open_url(const std::string& url) override;
   Status open_folder(const std::filesystem::path& folder) override;
+  Status print_page() override;
 
   Status open_main_window(const WindowSpec& window, const PageSpec& page) override;
   void run_event_loop() override;
