@@ -16,7 +16,10 @@ mkdir -p "$data"
 printf '{"displayUnit":"t"}' >"$data/settings.json"
 before=$(cd "$users" && find AppData -path '*com.kestrova.app*' -printf '%p %s %T@\n' | sort)
 
-wine "$program" >/dev/null 2>&1 &
+# Wine's message-box trace carries the box's text (its controls are no X windows to read).
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+WINEDEBUG=-all,trace+msgbox wine "$program" >/dev/null 2>"$log" &
 first=$!
 box=""
 for _ in $(seq 300); do
@@ -26,13 +29,15 @@ done
 [ -n "$box" ] || fail "no message box appeared"
 [ "$(xdotool getwindowname "$box")" = "$title" ] || fail "box title: $(xdotool getwindowname "$box")"
 
-# A message box copies its title and text with Ctrl+C.
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
-xdotool key --window "$box" ctrl+c
-sleep 0.5
-text=$(xclip -o -selection clipboard 2>/dev/null || true)
+text=$(python3 -c '
+import re, sys
+for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
+    found = re.search(r"MSGBOX_OnInit L\"(.*)", line)
+    if found:
+        print(re.sub(r"\\([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)), found.group(1)))
+' "$log")
 grep -q "WebView2 런타임이 필요합니다" <<<"$text" || fail "box text: $text"
-echo "message box: $(grep -m1 WebView2 <<<"$text")"
+echo "message box: $title: ${text%%\\n*}"
 
 set +e
 timeout 60 wine "$program" >/dev/null 2>&1
@@ -43,7 +48,8 @@ set -e
 echo "second start: handed over, exit code 0"
 
 # "No": the download page stays closed.
-xdotool key --window "$box" Tab Return
+xdotool windowfocus --sync "$box"
+xdotool key Tab Return
 set +e
 wait "$first"
 first_code=$?
