@@ -58,13 +58,19 @@ enable_sources() {
   "${apt_get[@]}" update -qq
 }
 
+# Runs a long step quietly; its output is shown only when it fails.
+quietly() {
+  local log="$deps/$1.log"
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "실패: $* (기록: $log)" >&2; exit 1; }
+}
+
 # Unpacks Debian's source of $1 into $deps/src/$1 once.
 fetch_source() {
   local package=$1
   [ -d "$deps/src/$package" ] && return
   mkdir -p "$deps/src/download-$package"
-  (cd "$deps/src/download-$package" && apt-get source -qq "$package" >/dev/null 2>&1 ||
-    apt-get source "$package")
+  (cd "$deps/src/download-$package" && quietly "source-$package" apt-get source "$package")
   local unpacked
   unpacked=$(find "$deps/src/download-$package" -mindepth 1 -maxdepth 1 -type d | head -n 1)
   mv "$unpacked" "$deps/src/$package"
@@ -77,11 +83,11 @@ build_libsodium() {
   echo "libsodium 교차 빌드 (mingw-w64)"
   (
     cd "$deps/src/libsodium"
-    ./autogen.sh -s >/dev/null 2>&1
-    ./configure -q --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-minimal \
-      --disable-shared --enable-static CC=x86_64-w64-mingw32-gcc-posix >/dev/null
-    make -s -j2 >/dev/null 2>&1
-    make -s install >/dev/null
+    quietly libsodium-autogen ./autogen.sh -s
+    quietly libsodium-configure ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" \
+      --enable-minimal --disable-shared --enable-static CC=x86_64-w64-mingw32-gcc-posix
+    quietly libsodium-make make -j2
+    quietly libsodium-install make install
   )
 }
 
@@ -89,11 +95,11 @@ build_googletest() {
   [ -f "$prefix/lib/libgtest.a" ] && return
   fetch_source googletest
   echo "GoogleTest 교차 빌드 (mingw-w64)"
-  cmake -S "$deps/src/googletest" -B "$deps/googletest-build" \
+  quietly googletest-configure cmake -S "$deps/src/googletest" -B "$deps/googletest-build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/host/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON >/dev/null
-  cmake --build "$deps/googletest-build" -j 2 >/dev/null
-  cmake --install "$deps/googletest-build" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  quietly googletest-build cmake --build "$deps/googletest-build" -j 2
+  quietly googletest-install cmake --install "$deps/googletest-build"
 }
 
 # The WebView2 SDK comes only from NuGet: restored by a project that builds nothing, then checked.
