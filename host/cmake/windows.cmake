@@ -12,6 +12,9 @@ foreach(required IN ITEMS "${KESTROVA_WINDOWS_PREFIX}/lib/libsodium.a"
   endif()
 endforeach()
 
+# GCC 12's -Wrestrict misreads libstdc++'s string concatenation at -O2 (GCC bug 105329).
+add_compile_options(-Wno-restrict)
+
 # Everything static, so the program needs no runtime DLL but WebView2Loader.dll.
 add_link_options(-static -static-libgcc -static-libstdc++)
 # _POSIX_THREAD_SAFE_FUNCTIONS: mingw-w64 then offers localtime_r, which the clock uses.
