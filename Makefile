@@ -8,10 +8,8 @@ HOST_SOURCES := $(shell find host icons -type f 2>/dev/null)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 VERSION := $(shell sed -n 's/^  "version": "\(.*\)",$$/\1/p' package.json)
 DEB := $(BUILD)/packages/kestrova_$(subst -,~,$(VERSION))_amd64.deb
-# The Windows program that releases pack into the .msi; a stand-in until the Windows build exists.
-WINDOWS_EXE := $(BUILD)/stand-in/kestrova.exe
 
-.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop test-packaging test-deb-root check format bench stress release clean
+.PHONY: all setup run preview test test-host test-ui test-e2e-browser test-e2e-desktop test-packaging test-deb-root check format bench stress release clean windows test-windows
 
 # `make` alone sets up and builds the desktop program.
 all: setup $(HOST_BIN)
@@ -46,10 +44,28 @@ run: setup
 preview: setup
 	@npx vite --port 1420 --strictPort
 
-test: setup $(HOST_BIN) test-host test-ui test-e2e-browser test-e2e-desktop test-packaging
+test: setup $(HOST_BIN) test-host test-windows test-ui test-e2e-browser test-e2e-desktop test-packaging
 
 test-host: $(HOST_BIN)
 	@cd $(HOST_BUILD) && ctest --output-on-failure
+
+# The Windows program, cross-built with mingw-w64 and tested under Wine (docs/windows.md).
+WINDOWS_BUILD := $(BUILD)/windows
+WINDOWS_EXE := $(WINDOWS_BUILD)/kestrova.exe
+
+windows: $(WINDOWS_EXE)
+
+$(BUILD)/windows-deps/.ready: scripts/windows-deps.sh scripts/webview2-sdk.proj
+	@bash scripts/with-setup-lock.sh bash scripts/windows-deps.sh
+	@touch $@
+
+$(WINDOWS_EXE): $(BUILD)/windows-deps/.ready dist/index.html $(HOST_SOURCES)
+	@cmake -S host -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/host/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j 2 -- --no-print-directory >/dev/null
+
+test-windows: $(WINDOWS_EXE)
+	@$(XVFB) bash scripts/test-windows.sh
 
 test-ui: node_modules/.install-stamp
 	@npx vitest run
@@ -70,10 +86,6 @@ test-deb-root: $(DEB)
 
 $(DEB): $(HOST_BIN) scripts/package-deb.sh $(wildcard packaging/linux/*)
 	@bash scripts/package-deb.sh $(HOST_BIN) $(VERSION) $(@D) >/dev/null
-
-$(WINDOWS_EXE): $(BUILD)/.apt-stamp e2e/packaging/stand_in.c package.json
-	@mkdir -p $(@D)
-	@x86_64-w64-mingw32-gcc-posix -O2 -static -DSTAND_IN_VERSION='"$(VERSION)"' -o $@ e2e/packaging/stand_in.c
 
 check: setup
 	@find host -name '*.cpp' -o -name '*.hpp' | xargs clang-format --dry-run --Werror

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "faulty_file_system.hpp"
+#ifdef _WIN32
+#include "platform/win32/wide.hpp"
+#endif
 #include "storage/names.hpp"
 #include "test_support.hpp"
 
@@ -140,6 +143,13 @@ TEST_F(DataStoreTest, WriteReplacesTheFileAndReusesAStaleTemporaryFile) {
   EXPECT_FALSE(fs::exists(data() / "lots.json.tmp"));
 }
 
+// What the system says when a folder is opened or deleted as a file.
+#ifdef _WIN32
+const std::string kIsAFolder = platform::win32::system_message(ERROR_ACCESS_DENIED);
+#else
+const std::string kIsAFolder = "Is a directory";
+#endif
+
 TEST_F(DataStoreTest, RemoveDeletesAndToleratesAMissingFileButNotAFolder) {
   write("reportNotes.json", "{}");
   EXPECT_TRUE(store.remove("reportNotes.json"));
@@ -147,13 +157,13 @@ TEST_F(DataStoreTest, RemoveDeletesAndToleratesAMissingFileButNotAFolder) {
   EXPECT_TRUE(store.remove("reportNotes.json"));
 
   fs::create_directories(data() / "snapshots");
-  EXPECT_EQ(store.remove("snapshots").error(), "Is a directory");
+  EXPECT_EQ(store.remove("snapshots").error(), kIsAFolder);
   EXPECT_TRUE(fs::is_directory(data() / "snapshots"));
 }
 
 TEST_F(DataStoreTest, ReadFailuresNameTheFile) {
   fs::create_directories(data() / "snapshots");
-  EXPECT_EQ(store.read("snapshots").error(), "snapshots 읽기 실패: Is a directory");
+  EXPECT_EQ(store.read("snapshots").error(), "snapshots 읽기 실패: " + kIsAFolder);
 
   write_bytes(data() / "itemGroups.json", "{\"a\":\"\xC0\xAF\"}");
   EXPECT_EQ(store.read("itemGroups.json").error(),

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,11 +29,21 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    std::random_device random;
+    while (path_.empty()) {
+      fs::path candidate =
+          fs::temp_directory_path() / ("kestrova-test-" + std::to_string(random()));
+      if (fs::create_directory(candidate))
+        path_ = candidate;
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "kestrova-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::abort();
     }
     path_ = pattern;
+#endif
   }
   ~TempDir() {
     std::error_code ignored;
@@ -39,7 +52,9 @@ class TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const {
+    return path_;
+  }
 
  private:
   fs::path path_;

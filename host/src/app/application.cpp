@@ -11,63 +11,17 @@
 #include <string>
 #include <utility>
 
-#include "app/bridge.hpp"
-#include "app/data_url.hpp"
-#include "app/packed_files.hpp"
-#include "commands/host_commands.hpp"
-#include "commands/router.hpp"
+#include "app/page_session.hpp"
 #include "config/app_config.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/single_instance.hpp"
 #include "update/self_replace_installer.hpp"
-#include "update/update_commands.hpp"
 #include "update/update_service.hpp"
 #include "util/clock.hpp"
 
 namespace kestrova::app {
 
 namespace {
-
-std::string handover_message(const std::vector<std::string>& args) {
-  std::error_code ignored;
-  return commands::Json{{"args", args}, {"cwd", std::filesystem::current_path(ignored).string()}}
-      .dump(-1, ' ', false, commands::Json::error_handler_t::replace);
-}
-
-platform::WindowSpec main_window() {
-  platform::WindowSpec window{
-      .title = std::string(config::window_title),
-      .width = config::window_width,
-      .height = config::window_height,
-      .min_width = config::window_min_width,
-      .min_height = config::window_min_height,
-      .icon_pngs = {},
-  };
-  for (const char* name : {"/32x32.png", "/128x128.png", "/128x128@2x.png"}) {
-    if (auto icon = find_packed_file(packed_icons(), name))
-      window.icon_pngs.push_back(icon->bytes);
-  }
-  return window;
-}
-
-platform::PageSpec page_spec() {
-  return platform::PageSpec{
-      .scheme = std::string(app_scheme),
-      .start_uri = std::string(start_page_uri),
-      .content_security_policy = std::string(config::content_security_policy),
-      .bridge_script = std::string(bridge_script()),
-      .message_handler_name = std::string(message_handler_name),
-      .is_own_uri = is_app_uri,
-      .serve = [](std::string_view path) -> std::optional<platform::PageResponse> {
-        auto file = find_packed_file(packed_interface(), path);
-        if (!file)
-          return std::nullopt;
-        return platform::PageResponse{file->bytes, file->mime_type};
-      },
-      .serve_data = nullptr,
-      .on_request = nullptr,
-  };
-}
 
 enum class Ending { closed, restart };
 
@@ -94,30 +48,9 @@ Result<Ending> run_window(platform::InstanceClaim& claim, const std::filesystem:
         platform.post_to_main([&platform] { platform.close_main_window(); });
       });
 
-  commands::Router router(
-      [&platform](std::function<void()> task) { platform.post_to_main(std::move(task)); });
-  const auto store = commands::register_host_commands(router, platform, clock);
-  update::register_update_commands(router, updates);
+  PageSession session(platform, platform, updates, clock);
 
-  // Progress messages and replies go through the same queue, so the page sees them in order.
-  commands::CommandContext context{
-      .send_on_channel =
-          [&platform](long long channel, const commands::Json& message) {
-            platform.post_to_main([&platform, script = channel_delivery_script(channel, message)] {
-              platform.run_page_script(script);
-            });
-          },
-  };
-  platform::PageSpec page = page_spec();
-  page.serve_data = [store](std::string_view uri) { return answer_data_request(*store, uri); };
-  page.on_request = [&router, &context, &platform](std::string request,
-                                                   std::function<void(std::string)> reply) {
-    answer_page_request(router, context, request, [&platform, reply](std::string answer) {
-      platform.post_to_main([reply, answer = std::move(answer)] { reply(answer); });
-    });
-  };
-
-  if (Status opened = platform.open_main_window(main_window(), page); !opened) {
+  if (Status opened = platform.open_main_window(main_window(), session.page()); !opened) {
     return Result<Ending>::failure(opened.error());
   }
   claim.on_second_start([&platform] { platform.present_main_window(); });

@@ -1,5 +1,6 @@
 #include "app/bridge.hpp"
 
+#include <string>
 #include <utility>
 
 namespace kestrova::app {
@@ -8,10 +9,33 @@ using commands::Json;
 
 namespace {
 
-constexpr std::string_view script = R"js((() => {
+constexpr std::string_view script_template = R"js((() => {
   "use strict";
+  // WebKit answers a message with a promise; WebView2 has one channel each way, so requests carry
+  // a number that the host's answer names.
   const handler = window.webkit?.messageHandlers?.kestrova;
-  if (handler === undefined) return;
+  const webview = window.chrome?.webview;
+  let post;
+  if (handler !== undefined) {
+    post = (request) => handler.postMessage(request);
+  } else if (webview !== undefined) {
+    const waiting = new Map();
+    let lastRequest = 0;
+    webview.addEventListener("message", (event) => {
+      const resolve = waiting.get(event.data?.id);
+      if (resolve === undefined) return;
+      waiting.delete(event.data.id);
+      resolve(event.data.reply);
+    });
+    post = (request) =>
+      new Promise((resolve) => {
+        lastRequest += 1;
+        waiting.set(lastRequest, resolve);
+        webview.postMessage(JSON.stringify({ id: lastRequest, request }));
+      });
+  } else {
+    return;
+  }
   const toText = (reason) => (typeof reason === "string" ? reason : String(reason?.message ?? reason));
   // Data files come as responses of the app scheme: a month file is megabytes of text, which a JSON
   // reply would escape, copy and parse once more. Names of other characters can never be valid and
@@ -20,7 +44,7 @@ constexpr std::string_view script = R"js((() => {
   const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
   const dataName = /^[A-Za-z0-9._\/-]+$/;
   const readData = (name) =>
-    fetchResponse("app://localhost/data?name=" + encodeURIComponent(name), { cache: "no-store" }).then(
+    fetchResponse("@ORIGIN@/data?name=" + encodeURIComponent(name), { cache: "no-store" }).then(
       async (response) => {
         const text = utf8.decode(await response.arrayBuffer());
         if (response.status === 200) return text;
@@ -40,7 +64,7 @@ constexpr std::string_view script = R"js((() => {
     } catch (error) {
       return Promise.reject(toText(error));
     }
-    return handler.postMessage(request).then(
+    return post(request).then(
       (reply) => {
         let answer;
         try {
@@ -90,6 +114,12 @@ bool is_app_uri(std::string_view uri) {
 }
 
 std::string_view bridge_script() {
+  static const std::string script = [] {
+    std::string text(script_template);
+    const std::string_view placeholder = "@ORIGIN@";
+    text.replace(text.find(placeholder), placeholder.size(), app_origin);
+    return text;
+  }();
   return script;
 }
 

@@ -9,11 +9,21 @@
 namespace kestrova::app {
 
 // The origin the packed interface is served from; only pages of this origin may send commands.
+#ifdef _WIN32
+// WebView2 answers a made-up https host from the program (WebResourceRequested): the page is a
+// secure context of an ordinary https origin, with no scheme registration the engine must accept.
+// The name is of a reserved top-level domain, so it can never reach a real server.
+inline constexpr std::string_view app_scheme = "https";
+inline constexpr std::string_view app_origin = "https://kestrova.example";
+inline constexpr std::string_view start_page_uri = "https://kestrova.example/index.html";
+#else
 inline constexpr std::string_view app_scheme = "app";
 inline constexpr std::string_view app_origin = "app://localhost";
 inline constexpr std::string_view start_page_uri = "app://localhost/index.html";
+#endif
 
-// The name of the web view's message handler the bridge script posts requests to.
+// The name of the web view's message handler the bridge script posts requests to (WebKit; WebView2
+// has the one channel window.chrome.webview).
 inline constexpr std::string_view message_handler_name = "kestrova";
 
 bool is_app_uri(std::string_view uri);

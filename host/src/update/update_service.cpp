@@ -1,79 +1,16 @@
 #include "update/update_service.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "update/address.hpp"
 #include "update/manifest.hpp"
 #include "update/minisign.hpp"
 #include "update/private_dir.hpp"
+#include "update/staged_file.hpp"
 #include "update/version.hpp"
 
 namespace kestrova::update {
 namespace {
 
 using Json = nlohmann::json;
-
-// Closes the descriptor on every path out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-std::string system_error(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
-
-Status write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return failure(system_error("내려받은 파일을 쓸 수 없습니다"));
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return success();
-}
-
-// Hashes the file as it lies on disk now: these are the bytes that install() puts to use.
-Result<FileHash> hash_staged_file(const std::filesystem::path& path) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0)
-    return Result<FileHash>::failure(system_error("내려받은 파일을 열 수 없습니다"));
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-    return Result<FileHash>::failure("내려받은 파일이 바뀌었습니다");
-  }
-  FileHasher hasher;
-  std::string buffer(1 << 16, '\0');
-  while (true) {
-    ssize_t n = read(fd.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return Result<FileHash>::failure(system_error("내려받은 파일을 읽을 수 없습니다"));
-    if (n == 0)
-      break;
-    hasher.update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  }
-  return hasher.finish();
-}
 
 void send(const EventSink& on_event, const Json& event) {
   if (!on_event)
@@ -205,9 +142,10 @@ Status UpdateService::download_and_install(const PendingUpdate& release,
     return failure(staging.error());
   std::filesystem::path file = staging.value().path() / "release.download";
   {
-    Fd out(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.get() < 0)
-      return failure(system_error("내려받을 파일을 만들 수 없습니다"));
+    auto out = StagedFile::create(file);
+    if (!out)
+      return failure(out.error());
+    StagedFile staged = std::move(out).value();
     HttpRequest request;
     request.url = release.url;
     request.proxy = release.proxy;
@@ -222,16 +160,15 @@ Status UpdateService::download_and_install(const PendingUpdate& release,
           return success();
         },
         [&](std::string_view chunk) {
-          if (auto written = write_all(out.get(), chunk); !written)
+          if (auto written = staged.write(chunk); !written)
             return written;
           send(on_event, Json{{"event", "progress"}, {"data", {{"chunkLength", chunk.size()}}}});
           return success();
         }};
     if (auto fetched = http_->get(request, sink); !fetched)
       return fetched;
-    if (fsync(out.get()) != 0 || close(out.release()) != 0) {
-      return failure(system_error("내려받은 파일을 쓸 수 없습니다"));
-    }
+    if (auto finished = staged.finish(); !finished)
+      return finished;
   }
   send(on_event, Json{{"event", "finished"}});
 

@@ -1,5 +1,9 @@
 #include "util/text.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstddef>
 
 namespace kestrova::util {
@@ -78,5 +82,19 @@ std::string to_valid_utf8(std::string_view bytes) {
   }
   return out;
 }
+
+#ifdef _WIN32
+std::string display_path(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  if (wide.empty())
+    return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+#endif
 
 }  // namespace kestrova::util

@@ -101,13 +101,20 @@ TEST(BridgeScript, DefinesTheEntryPointOnce) {
   const std::string_view script = bridge_script();
   EXPECT_NE(script.find("\"__KESTROVA__\""), std::string_view::npos);
   EXPECT_NE(script.find("messageHandlers?.kestrova"), std::string_view::npos);
+  EXPECT_NE(script.find("window.chrome?.webview"), std::string_view::npos);
+  EXPECT_NE(script.find("\"" + std::string(app_origin) + "/data?name=\""), std::string_view::npos);
   EXPECT_EQ(message_handler_name, "kestrova");
 }
 
 struct OriginCase {
-  const char* uri;
+  std::string uri;
   bool own;
 };
+
+// An address on the app's own origin, which differs between the two platforms.
+OriginCase own_origin(const char* rest, bool own) {
+  return OriginCase{std::string(app_origin) + rest, own};
+}
 
 class OriginTest : public ::testing::TestWithParam<OriginCase> {};
 
@@ -115,19 +122,15 @@ TEST_P(OriginTest, OnlyTheAppsOwnPagesAreTrusted) {
   EXPECT_EQ(is_app_uri(GetParam().uri), GetParam().own);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uris, OriginTest,
-                         ::testing::Values(OriginCase{"app://localhost/", true},
-                                           OriginCase{"app://localhost/index.html", true},
-                                           OriginCase{"app://localhost/index.html#/data?x=1", true},
-                                           OriginCase{"app://localhost", false},
-                                           OriginCase{"app://localhost.evil.example/", false},
-                                           OriginCase{"app://localhost:8080/", false},
-                                           OriginCase{"app://localhost@evil/", false},
-                                           OriginCase{"app://other/", false},
-                                           OriginCase{"https://localhost/", false},
-                                           OriginCase{"file:///etc/passwd", false},
-                                           OriginCase{"about:blank", false},
-                                           OriginCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Uris, OriginTest,
+    ::testing::Values(own_origin("/", true), own_origin("/index.html", true),
+                      own_origin("/index.html#/data?x=1", true), own_origin("", false),
+                      own_origin(".evil.example/", false), own_origin(":8080/", false),
+                      own_origin("@evil/", false), OriginCase{"app://other/", false},
+                      OriginCase{"https://localhost/", false},
+                      OriginCase{"file:///etc/passwd", false}, OriginCase{"about:blank", false},
+                      OriginCase{"", false}));
 
 }  // namespace
 }  // namespace kestrova::app

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../test_support.hpp"
+#include "app/bridge.hpp"
 
 namespace kestrova::app {
 namespace {
@@ -35,7 +36,7 @@ class DataUrlTest : public ::testing::Test {
   }
 
   static std::string read_of(std::string_view encoded_name) {
-    return "app://localhost/data?name=" + std::string(encoded_name);
+    return std::string(app_origin) + "/data?name=" + std::string(encoded_name);
   }
 };
 
@@ -90,19 +91,20 @@ TEST_F(DataUrlTest, RefusesEveryNameTheStorageCommandsRefuse) {
 
 TEST_F(DataUrlTest, RefusesRequestsOfAnotherShape) {
   write_bytes(data() / "settings.json", "{}");
-  for (const char* uri :
-       {"app://localhost/data", "app://localhost/data?", "app://localhost/data?x=1",
-        "app://localhost/data?name=settings.json&name=lots.json",
-        "app://localhost/data?name=settings.json#x"}) {
+  const std::string origin(app_origin);
+  for (const std::string& uri : {origin + "/data", origin + "/data?", origin + "/data?x=1",
+                                 origin + "/data?name=settings.json&name=lots.json",
+                                 origin + "/data?name=settings.json#x"}) {
     const DataResponse answer = ask(uri);
     EXPECT_EQ(answer.status, 400) << uri;
     EXPECT_EQ(answer.body, "잘못된 데이터 요청입니다.") << uri;
   }
   // Other addresses are not data reads: the packed interface answers them, and has no such file.
-  for (const char* uri :
-       {"app://localhost/index.html", "app://localhost/data/settings.json",
-        "app://localhost/database?name=settings.json", "app://localhostile/data?name=settings.json",
-        "https://localhost/data?name=settings.json", "file:///data?name=x"}) {
+  for (const std::string& uri :
+       {origin + "/index.html", origin + "/data/settings.json",
+        origin + "/database?name=settings.json", origin + "ile/data?name=settings.json",
+        std::string("https://localhost/data?name=settings.json"),
+        std::string("file:///data?name=x")}) {
     EXPECT_FALSE(answer_data_request(store, uri).has_value()) << uri;
   }
 }
@@ -112,7 +114,10 @@ TEST_F(DataUrlTest, RefusesALinkThatLeadsOutOfTheDataDirectory) {
   write_bytes(outside / "secret.json", "secret");
   write_bytes(outside / "2025-03.json", "secret month");
   write_bytes(data() / "lots.json", "{}");
-  fs::create_symlink(outside / "secret.json", data() / "settings.json");
+  std::error_code no_links;
+  fs::create_symlink(outside / "secret.json", data() / "settings.json", no_links);
+  if (no_links)
+    GTEST_SKIP() << "this system makes no symbolic links here: " << no_links.message();
   fs::create_symlink(outside, data() / "snapshots");
   // A link that stays inside is only another name for a data file.
   fs::create_symlink(data() / "lots.json", data() / "itemGroups.json");

@@ -3,15 +3,17 @@
 // Helpers shared by the update tests: temporary folders, files, minisign keys made on the spot and
 // child processes (the local release server and proxy) that never outlive a test.
 
+#include <sodium.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sodium.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +25,9 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace kestrova::update::testing {
 
@@ -32,10 +36,20 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    for (unsigned attempt = 0; path_.empty(); ++attempt) {
+      fs::path candidate =
+          fs::temp_directory_path() /
+          ("kestrova-test-" + std::to_string(randombytes_random()) + "-" + std::to_string(attempt));
+      if (fs::create_directory(candidate))
+        path_ = candidate;
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "kestrova-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -43,8 +57,12 @@ class TempDir {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
   }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+  const fs::path& path() const {
+    return path_;
+  }
+  fs::path operator/(const std::string& name) const {
+    return path_ / name;
+  }
 
  private:
   fs::path path_;
@@ -86,6 +104,53 @@ inline std::string unbase64(const std::string& text) {
   return out;
 }
 
+#ifdef _WIN32
+// A minisign key pair and signatures in minisign's own formats, made with libsodium: the minisign
+// tool is a program of the machine that runs Wine, out of the test program's reach.
+class SigningKey {
+ public:
+  explicit SigningKey(const fs::path&) {
+    if (sodium_init() < 0)
+      throw std::runtime_error("sodium_init failed");
+    crypto_sign_keypair(public_key_, secret_key_);
+    randombytes_buf(key_id_, sizeof key_id_);
+  }
+  std::string public_key() const {
+    return base64("untrusted comment: minisign public key\n" +
+                  base64("Ed" + bytes(key_id_) + bytes(public_key_)) + "\n");
+  }
+  std::string sign(const fs::path& file, bool legacy = false) const {
+    std::string content = read_file(file);
+    if (!legacy) {
+      unsigned char hash[crypto_generichash_BYTES_MAX];
+      crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(content.data()),
+                         content.size(), nullptr, 0);
+      content = bytes(hash);
+    }
+    const std::string signature = detached(content);
+    const std::string trusted = "file:" + file.filename().string();
+    return base64("untrusted comment: signature from minisign secret key\n" +
+                  base64((legacy ? "Ed" : "ED") + bytes(key_id_) + signature) +
+                  "\ntrusted comment: " + trusted + "\n" + base64(detached(signature + trusted)) +
+                  "\n");
+  }
+
+ private:
+  template <std::size_t N>
+  static std::string bytes(const unsigned char (&raw)[N]) {
+    return std::string(reinterpret_cast<const char*>(raw), N);
+  }
+  std::string detached(const std::string& message) const {
+    unsigned char signature[crypto_sign_BYTES];
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
+                         message.size(), secret_key_);
+    return bytes(signature);
+  }
+  unsigned char public_key_[crypto_sign_PUBLICKEYBYTES];
+  unsigned char secret_key_[crypto_sign_SECRETKEYBYTES];
+  unsigned char key_id_[8];
+};
+#else
 inline std::string shell_quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
@@ -202,5 +267,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   int out_ = -1;
 };
+
+#endif
 
 }  // namespace kestrova::update::testing
