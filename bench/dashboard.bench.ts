@@ -34,7 +34,9 @@ import {
   createRatioSeries,
   trendInput,
 } from "../ui/dashboard";
-import { trendChart } from "../ui/charts";
+import { TrendChart, type TrendInput } from "../ui/charts";
+import { createElement } from "react";
+import { renderToStaticMarkup } from "react-dom/server";
 
 const ROWS = 20_000;
 
@@ -125,7 +127,14 @@ function report(label: string, ms: number, target: number): void {
   );
 }
 
-function models(): void {
+/** The trend chart as the dashboard draws it: its drawing model and the SVG made from it. */
+function drawTrend(input: TrendInput): string {
+  return renderToStaticMarkup(
+    createElement(TrendChart, { input, imageName: "", saveFile: async () => null, toast: () => {} }),
+  );
+}
+
+async function models(): Promise<void> {
   console.log(`모델 (Node, CPU 시간 중앙값): 월 ${ROWS.toLocaleString("ko-KR")}행`);
   const months = Array.from({ length: 12 }, (_, i) => snapshot(i));
   const snapshots = Object.fromEntries(months.map((s) => [s.month, s]));
@@ -200,29 +209,31 @@ function models(): void {
   console.log(`    그중 코어의 Lot 짝짓기·장기 흐름·할 일 Lot          ${core.toFixed(1).padStart(8)} ms`);
 
   // After a month switch the stored months' bars come from the series' cache; the outlook of the new
-  // month and the chart's drawing model are made afresh.
+  // month, the chart's drawing model and its SVG are made afresh.
   const series = warm(input);
+  const switched = () =>
+    trendInput(
+      series,
+      stockOutlook({
+        rows: cur,
+        curMonth: months[11].month,
+        baseDate: months[11].baseDate,
+        buckets: settings.buckets,
+        ageMethod: settings.ageMethod,
+        duePlans: null,
+      }),
+      sorted,
+      settings.targetRatio,
+      1,
+      display,
+    );
+  // The drawing code is fetched when a chart first shows; the dashboard pays that once per run.
+  drawTrend(switched());
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  if (!drawTrend(switched()).includes("<svg")) throw new Error("추이 차트를 그리지 못했습니다");
   report(
-    "추이 차트: 월 전환 뒤 6개월 전망 + 그리기 모델",
-    time(9, () =>
-      trendChart(
-        trendInput(
-          series,
-          stockOutlook({
-            rows: cur,
-            curMonth: months[11].month,
-            baseDate: months[11].baseDate,
-            buckets: settings.buckets,
-            ageMethod: settings.ageMethod,
-            duePlans: null,
-          }),
-          sorted,
-          settings.targetRatio,
-          1,
-          display,
-        ),
-      ),
-    ),
+    "추이 차트: 월 전환 뒤 6개월 전망 + 그리기 (SVG)",
+    time(9, () => drawTrend(switched())),
     16,
   );
 
@@ -368,6 +379,6 @@ async function startUp(): Promise<void> {
   }
 }
 
-models();
+await models();
 await startUp();
 console.log(allMet ? "\n모든 목표 달성" : "\n목표에 못 미친 항목이 있습니다");

@@ -1,4 +1,5 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
+import { lotIdLimit, lotIdsOfRows } from "./lotIds";
 import { addMonths, monthEndDate, monthsBetween, parseDate } from "./dates";
 import type { AgeMethod, Bucket, EvaluatedRow, LotRecords, Tally } from "./types";
 
@@ -116,9 +117,11 @@ export function stockOutlook(input: OutlookInput): OutlookMonth[] {
   const unknown = new Int32Array(OUTLOOK_MONTHS).fill(-1);
   // All lines of a Lot share its receipt date and plan, so they take the same path: counting a Lot once
   // on its first line counts distinct Lots in every cell.
-  const seen = new Set<string>();
+  const lotIds = lotIdsOfRows(input.rows);
+  const seen = new Uint8Array(lotIdLimit());
 
-  for (const row of input.rows) {
+  for (let i = 0; i < input.rows.length; i++) {
+    const row = input.rows[i];
     let path: Int32Array = unknown;
     if (row.receivedDate !== null) {
       const known = bucketsOfDate.get(row.receivedDate);
@@ -130,7 +133,8 @@ export function stockOutlook(input: OutlookInput): OutlookMonth[] {
         bucketsOfDate.set(row.receivedDate, path);
       }
     }
-    const first = seen.size !== seen.add(row.lotKey).size;
+    const first = seen[lotIds[i]] === 0;
+    seen[lotIds[i]] = 1;
     const leaves = due.size === 0 ? undefined : due.get(row.lotKey);
     const qty = row.qty ?? 0;
     let from = row.bucketIndex;
