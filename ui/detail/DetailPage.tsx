@@ -66,6 +66,8 @@ import { LotDrawer, type LotTarget, NoMovementCell, NoMovementFilter } from "../
 import { NO_MOVEMENT_KEY } from "../dashboard";
 import { useDetailActions } from "./useDetailActions";
 import { SortHint } from "./SortHint";
+import { ColumnMenu } from "./ColumnMenu";
+import { withColumnShown } from "./columnVisibility";
 
 /** The columns that say which Lot a line is; those at the front stay in view as the list scrolls. */
 const IDENTITY_KEYS = new Set(["itemCode", "itemName", "g1", "g2", "warehouse", "lot"]);
@@ -231,18 +233,22 @@ export function DetailPage() {
     { value: EDITED_ISSUE, label: "직접 수정/추가한 행" },
   ];
 
+  const columnKeys = listing.allColumns.map((c) => c.key);
+  const firstShownKey = listing.table.columns.find((c) => c.key !== CONTRIB_KEY)?.key;
+  const saveHidden = (hidden: string[]) =>
+    void store.saveSettings({ ...settings, detailHiddenColumns: hidden });
   const saveOrder = (order: string[], desc: string[]) =>
     void store.saveSettings({ ...settings, detailColumnOrder: order, detailSortDesc: desc });
 
   const onColumnDrop = (dragged: string, targetKey: string) => {
     if (dragged === CONTRIB_KEY || targetKey === CONTRIB_KEY) return;
-    saveOrder(moveKeyBefore(listing.columnKeys, dragged, targetKey), settings.detailSortDesc);
+    saveOrder(moveKeyBefore(columnKeys, dragged, targetKey), settings.detailSortDesc);
   };
   const [sortHint, setSortHint] = useState<ExportColumn | null>(null);
   const onHeaderClick = (column: ExportColumn) => {
     if (column.key === CONTRIB_KEY) return;
-    saveOrder(listing.columnKeys, toggleDirection(column.key, settings.detailSortDesc));
-    if (!sortHintGiven && column.key !== listing.columnKeys[0]) {
+    saveOrder(columnKeys, toggleDirection(column.key, settings.detailSortDesc));
+    if (!sortHintGiven && column.key !== firstShownKey) {
       sortHintGiven = true;
       setSortHint(column);
     }
@@ -597,6 +603,12 @@ export function DetailPage() {
                 void store.saveSettings({ ...settings, detailView: v });
               }}
             />
+            <ColumnMenu
+              columns={listing.allColumns}
+              hidden={settings.detailHiddenColumns}
+              onToggle={(key, shown) => saveHidden(withColumnShown(settings.detailHiddenColumns, key, shown))}
+              onShowAll={() => saveHidden([])}
+            />
             {canEditLines && (
               <button type="button" onClick={() => setEditing(null)}>
                 ＋ 행 추가
@@ -625,7 +637,7 @@ export function DetailPage() {
               <SortHint
                 label={sortHint.label}
                 onMoveFirst={() => {
-                  onColumnDrop(sortHint.key, listing.columnKeys[0]);
+                  if (firstShownKey !== undefined) onColumnDrop(sortHint.key, firstShownKey);
                   setSortHint(null);
                 }}
                 onClose={() => setSortHint(null)}
