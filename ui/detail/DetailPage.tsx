@@ -71,9 +71,19 @@ import { withColumnShown } from "./columnVisibility";
 
 /** The columns that say which Lot a line is; those at the front stay in view as the list scrolls. */
 const IDENTITY_KEYS = new Set(["itemCode", "itemName", "g1", "g2", "warehouse", "lot"]);
-/** Columns drawn by cells of their own (controls, coloured buckets, tags) keep the width they were given. */
-const CONTROL_KEYS = new Set(["status", "reason", "edit", "prevBucket", "bucket", "noMovement", "change"]);
-const isControlColumn = (column: ExportColumn) => CONTROL_KEYS.has(column.key);
+/**
+ * Room in `em` beside their text for the cells drawn here: a drop-down's arrow and border, a bucket's
+ * colour bar, the bold change label, the edit tags and buttons beside "추가" or "수정".
+ */
+const DRAWN_CELL_ROOM = new Map([
+  ["status", 2],
+  ["reason", 2],
+  ["prevBucket", 0.7],
+  ["bucket", 0.7],
+  ["change", 0.6],
+  ["edit", 4],
+]);
+const drawnCellRoom = (column: ExportColumn) => DRAWN_CELL_ROOM.get(column.key);
 
 /** The hint about the sort order is said once per program run. */
 let sortHintGiven = false;
@@ -588,7 +598,7 @@ export function DetailPage() {
         headerTitle={() => "끌어서 순서 변경 (왼쪽 열부터 정렬) · 클릭: 오름/내림차순 · ⇤: 이 열로 먼저 정렬"}
         onColumnDrop={onColumnDrop}
         frozenColumns={frozenColumns}
-        fixedWidth={isControlColumn}
+        drawnCellRoom={drawnCellRoom}
         renderCell={renderCell}
         controls={
           <>

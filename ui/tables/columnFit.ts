@@ -59,6 +59,8 @@ export interface FitColumn {
   maxEm: number;
   /** Room the header needs beside its label (a sort arrow), in `em`. */
   headerExtraEm?: number;
+  /** Room a cell needs beside its text (a drop-down's arrow, a colour bar), in `em`. */
+  cellExtraEm?: number;
 }
 
 /**
@@ -70,7 +72,7 @@ export function fitWidthEm(column: FitColumn, texts: Iterable<string>): number {
   let seen = 0;
   for (const text of texts) {
     if (seen++ >= MEASURED_ROWS) break;
-    widest = Math.max(widest, textWidthEm(text));
+    widest = Math.max(widest, textWidthEm(text) + (column.cellExtraEm ?? 0));
     if (widest >= column.maxEm) return column.maxEm;
   }
   return Math.max(MIN_EM, Math.ceil(widest * 10) / 10);

@@ -23,8 +23,16 @@ describe("column widths from their content", () => {
     { name: "a long header part", label: "재고기간(개월)", texts: ["35"], width: 3.6 },
     { name: "a text longer than the column may grow", label: "품명", texts: ["가".repeat(40)], width: 16 },
     { name: "an empty column", label: "", texts: [], width: 2 },
-  ])("fits $name", ({ label, texts, width }) => {
-    expect(fitWidthEm({ label, maxEm: 16 }, texts)).toBe(width);
+    {
+      name: "a drawn cell with room beside its text",
+      label: "변동",
+      texts: ["수량감소 · 창고이동"],
+      room: 0.6,
+      width: 9.1,
+    },
+    { name: "an empty drop-down", label: "사유", texts: [""], room: 2, width: 2 },
+  ])("fits $name", ({ label, texts, room, width }) => {
+    expect(fitWidthEm({ label, maxEm: 16, cellExtraEm: room }, texts)).toBe(width);
   });
 });
 
