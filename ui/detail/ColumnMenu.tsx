@@ -30,7 +30,6 @@ export function ColumnMenu({ columns, hidden, onToggle, onShowAll }: ColumnMenuP
             <button type="button" className="link" disabled={hiddenCount === 0} onClick={onShowAll}>
               모두 표시
             </button>
-            <span className="muted small">숨긴 열은 복사·엑셀에도 빠집니다</span>
           </div>
           <div className="msf-list">
             {columns.map((c) => {
@@ -48,6 +47,7 @@ export function ColumnMenu({ columns, hidden, onToggle, onShowAll }: ColumnMenuP
               );
             })}
           </div>
+          <div className="muted small column-menu-note">숨긴 열은 표 복사·엑셀 내보내기에도 빠집니다.</div>
         </div>
       )}
     </div>
