@@ -386,7 +386,7 @@ export function DetailPage() {
     const columns = listing.table.columns;
     if (column.key !== columns[0]?.key) return undefined;
     return (
-      <span className="total-label" style={{ width: totalLabelWidth(columns, row.cells) }}>
+      <span className="total-label" style={{ maxWidth: totalLabelWidth(columns, row.cells) }}>
         {row.cells[column.key]}
       </span>
     );
