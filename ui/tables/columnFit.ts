@@ -8,6 +8,12 @@
 /** A figure or Latin letter of the bold face, the wider one. */
 const NARROW_EM = 0.66;
 const PUNCTUATION_EM = 0.3;
+/**
+ * The thousands separator and the decimal point among tabular figures: WebKit draws them in the font's
+ * tabular forms, half as wide again as their plain forms, and a figure measured with the plain ones was
+ * cut by a pixel or two in the desktop program.
+ */
+const FIGURE_MARK_EM = 0.45;
 const WIDE_EM = 0.9;
 const SIGN_EM = 1.02;
 const MIN_EM = 2;
@@ -29,7 +35,8 @@ function charWidthEm(char: string): number {
   const code = char.codePointAt(0) ?? 0;
   if (isWide(code)) return WIDE_EM;
   if (code >= 0x2000) return SIGN_EM;
-  if (",.:;' ".includes(char)) return PUNCTUATION_EM;
+  if (",.".includes(char)) return FIGURE_MARK_EM;
+  if (":;' ".includes(char)) return PUNCTUATION_EM;
   return NARROW_EM;
 }
 
