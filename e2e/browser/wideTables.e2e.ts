@@ -80,12 +80,20 @@ describe("wide tables at 1440 × 900", { timeout: 60_000 }, () => {
     const label = box.locator("thead th", { hasText: "창고" }).first();
     const firstCell = box.locator("tbody tr").first().locator("td").first();
     const before = await firstCell.boundingBox();
+    // The frozen edge casts its shadow only while columns pass under it.
+    const edgeShadow = () =>
+      box
+        .locator("tbody td.dt-edge-left")
+        .first()
+        .evaluate((td) => getComputedStyle(td).boxShadow);
+    expect(await edgeShadow()).toBe("none");
     const scrolled = await box.evaluate((el) => {
       el.scrollLeft = el.scrollWidth;
       return el.scrollLeft;
     });
     expect(scrolled).toBeGreaterThan(0);
     await expect.poll(async () => (await firstCell.boundingBox())?.x).toBe(before?.x);
+    await expect.poll(edgeShadow).not.toBe("none");
     expect(await outside(box, label)).toBe(0);
     expect(await outside(box, firstCell)).toBe(0);
   });
@@ -142,6 +150,15 @@ describe("wide tables at 1440 × 900", { timeout: 60_000 }, () => {
     const lines = page.locator(".plan-reason-line");
     await lines.first().waitFor();
     expectOneScale(await bars(lines, ".plan-reason-bar", ".num"));
+
+    // The item table beside them shows its main reasons and its total label whole.
+    const clipped = await page
+      .locator(".plan-split .dt td")
+      .evaluateAll((cells) =>
+        cells.filter((td) => td.scrollWidth > td.clientWidth).map((td) => td.textContent),
+      );
+    expect(clipped).toEqual([]);
+    expect(await page.locator(".plan-split .dt tfoot").textContent()).toMatch(/합계 \(\d+개 품목\)/);
   });
 
   it("moves the toasts aside while the Lot panel is open", async () => {
