@@ -30,7 +30,7 @@ describe("column widths from their content", () => {
       room: 0.6,
       width: 9.1,
     },
-    { name: "an empty drop-down", label: "사유", texts: [""], room: 2, width: 2 },
+    { name: "an empty drop-down", label: "사유", texts: [""], room: 2.5, width: 2.5 },
   ])("fits $name", ({ label, texts, room, width }) => {
     expect(fitWidthEm({ label, maxEm: 16, cellExtraEm: room }, texts)).toBe(width);
   });
