@@ -67,6 +67,8 @@ describe("normalizeSettings", () => {
     ["skipVersion", "1.6.0", "1.6.0"],
     ["detailColumnOrder", "qty", []],
     ["detailSortDesc", null, []],
+    ["detailHiddenColumns", "memo", []],
+    ["detailHiddenColumns", ["memo", "src"], ["memo", "src"]],
     ["noMovementMonths", 6, 6],
     ["noMovementMonths", 0, 3],
     ["noMovementMonths", 2.5, 3],

@@ -95,6 +95,7 @@ function buildDefaults(): Settings {
     updateProxy: "",
     detailColumnOrder: [],
     detailSortDesc: [],
+    detailHiddenColumns: [],
     detailView: "row",
     statusView: "wh",
     report: { ...DEFAULT_REPORT_SETTINGS },
@@ -172,6 +173,7 @@ export function normalizeSettings(input?: unknown): Settings {
     s.decimals = 2;
   if (!Array.isArray(s.detailColumnOrder)) s.detailColumnOrder = [];
   if (!Array.isArray(s.detailSortDesc)) s.detailSortDesc = [];
+  if (!Array.isArray(s.detailHiddenColumns)) s.detailHiddenColumns = [];
   if (s.detailView !== "lot") s.detailView = "row";
   if (s.statusView !== "item" && s.statusView !== "group") s.statusView = "wh";
   s.report = normalizeReport(src.report);

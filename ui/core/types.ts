@@ -51,6 +51,8 @@ export interface Settings {
   updateProxy: string;
   detailColumnOrder: string[];
   detailSortDesc: string[];
+  /** Detail-list columns the user has hidden; the copy and the export leave them out too. */
+  detailHiddenColumns: string[];
   detailView: DetailView;
   statusView: StatusView;
   report: ReportSettings;

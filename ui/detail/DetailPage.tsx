@@ -66,12 +66,24 @@ import { LotDrawer, type LotTarget, NoMovementCell, NoMovementFilter } from "../
 import { NO_MOVEMENT_KEY } from "../dashboard";
 import { useDetailActions } from "./useDetailActions";
 import { SortHint } from "./SortHint";
+import { ColumnMenu } from "./ColumnMenu";
+import { withColumnShown } from "./columnVisibility";
 
 /** The columns that say which Lot a line is; those at the front stay in view as the list scrolls. */
 const IDENTITY_KEYS = new Set(["itemCode", "itemName", "g1", "g2", "warehouse", "lot"]);
-/** Columns drawn by cells of their own (controls, coloured buckets, tags) keep the width they were given. */
-const CONTROL_KEYS = new Set(["status", "reason", "edit", "prevBucket", "bucket", "noMovement", "change"]);
-const isControlColumn = (column: ExportColumn) => CONTROL_KEYS.has(column.key);
+/**
+ * Room in `em` beside their text for the cells drawn here: a drop-down's arrow and border, a bucket's
+ * colour bar, the bold change label, the edit tags and buttons beside "추가" or "수정".
+ */
+const DRAWN_CELL_ROOM = new Map([
+  ["status", 2],
+  ["reason", 2],
+  ["prevBucket", 0.7],
+  ["bucket", 0.7],
+  ["change", 0.6],
+  ["edit", 4],
+]);
+const drawnCellRoom = (column: ExportColumn) => DRAWN_CELL_ROOM.get(column.key);
 
 /** The hint about the sort order is said once per program run. */
 let sortHintGiven = false;
@@ -231,18 +243,22 @@ export function DetailPage() {
     { value: EDITED_ISSUE, label: "직접 수정/추가한 행" },
   ];
 
+  const columnKeys = listing.allColumns.map((c) => c.key);
+  const firstShownKey = listing.table.columns.find((c) => c.key !== CONTRIB_KEY)?.key;
+  const saveHidden = (hidden: string[]) =>
+    void store.saveSettings({ ...settings, detailHiddenColumns: hidden });
   const saveOrder = (order: string[], desc: string[]) =>
     void store.saveSettings({ ...settings, detailColumnOrder: order, detailSortDesc: desc });
 
   const onColumnDrop = (dragged: string, targetKey: string) => {
     if (dragged === CONTRIB_KEY || targetKey === CONTRIB_KEY) return;
-    saveOrder(moveKeyBefore(listing.columnKeys, dragged, targetKey), settings.detailSortDesc);
+    saveOrder(moveKeyBefore(columnKeys, dragged, targetKey), settings.detailSortDesc);
   };
   const [sortHint, setSortHint] = useState<ExportColumn | null>(null);
   const onHeaderClick = (column: ExportColumn) => {
     if (column.key === CONTRIB_KEY) return;
-    saveOrder(listing.columnKeys, toggleDirection(column.key, settings.detailSortDesc));
-    if (!sortHintGiven && column.key !== listing.columnKeys[0]) {
+    saveOrder(columnKeys, toggleDirection(column.key, settings.detailSortDesc));
+    if (!sortHintGiven && column.key !== firstShownKey) {
       sortHintGiven = true;
       setSortHint(column);
     }
@@ -370,7 +386,7 @@ export function DetailPage() {
     const columns = listing.table.columns;
     if (column.key !== columns[0]?.key) return undefined;
     return (
-      <span className="total-label" style={{ width: totalLabelWidth(columns, row.cells) }}>
+      <span className="total-label" style={{ maxWidth: totalLabelWidth(columns, row.cells) }}>
         {row.cells[column.key]}
       </span>
     );
@@ -582,7 +598,7 @@ export function DetailPage() {
         headerTitle={() => "끌어서 순서 변경 (왼쪽 열부터 정렬) · 클릭: 오름/내림차순 · ⇤: 이 열로 먼저 정렬"}
         onColumnDrop={onColumnDrop}
         frozenColumns={frozenColumns}
-        fixedWidth={isControlColumn}
+        drawnCellRoom={drawnCellRoom}
         renderCell={renderCell}
         controls={
           <>
@@ -596,6 +612,12 @@ export function DetailPage() {
                 setSelection(new Set());
                 void store.saveSettings({ ...settings, detailView: v });
               }}
+            />
+            <ColumnMenu
+              columns={listing.allColumns}
+              hidden={settings.detailHiddenColumns}
+              onToggle={(key, shown) => saveHidden(withColumnShown(settings.detailHiddenColumns, key, shown))}
+              onShowAll={() => saveHidden([])}
             />
             {canEditLines && (
               <button type="button" onClick={() => setEditing(null)}>
@@ -625,7 +647,7 @@ export function DetailPage() {
               <SortHint
                 label={sortHint.label}
                 onMoveFirst={() => {
-                  onColumnDrop(sortHint.key, listing.columnKeys[0]);
+                  if (firstShownKey !== undefined) onColumnDrop(sortHint.key, firstShownKey);
                   setSortHint(null);
                 }}
                 onClose={() => setSortHint(null)}

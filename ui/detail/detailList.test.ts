@@ -189,6 +189,44 @@ describe("column order", () => {
   });
 });
 
+describe("hidden columns", () => {
+  const lines: Line[] = [
+    { lot: "250101001", warehouse: "B", qty: 5 },
+    { lot: "250101002", warehouse: "A", qty: 50 },
+  ];
+  const hiding = (detailHiddenColumns: string[], over: Partial<typeof DEFAULT_SETTINGS> = {}) =>
+    list(inputs(lines, null, { settings: { ...DEFAULT_SETTINGS, detailHiddenColumns, ...over } }));
+
+  it("leaves a hidden column out of the table the copy and the export write, and out of the sort", () => {
+    const listing = hiding(["warehouse", "memo"]);
+    const keys = listing.table.columns.map((c) => c.key);
+    expect(keys).not.toContain("warehouse");
+    expect(keys).not.toContain("memo");
+    expect(listing.sortColumns.map((c) => c.key)).not.toContain("warehouse");
+    // With the warehouse shown it decides first after 품명; hidden, the Lot does.
+    expect(hiding([]).table.rows.map((r) => r.cells.lot)).toEqual(["250101002", "250101001"]);
+    expect(listing.table.rows.map((r) => r.cells.lot)).toEqual(["250101001", "250101002"]);
+    expect(hiding(["warehouse"], { detailSortDesc: ["lot"] }).table.rows.map((r) => r.cells.lot)).toEqual([
+      "250101002",
+      "250101001",
+    ]);
+  });
+
+  it("keeps a hidden column's place in the order a reorder saves", () => {
+    const listing = hiding(["warehouse"]);
+    expect(listing.allColumns.map((c) => c.key)).toContain("warehouse");
+    expect(listing.allColumns.length).toBe(listing.table.columns.length + 1);
+  });
+
+  it("never hides the item name or the Lot, and puts the count text in the first shown column", () => {
+    const listing = hiding(["itemName", "lot", "itemCode"]);
+    const keys = listing.table.columns.map((c) => c.key);
+    expect(keys).toContain("itemName");
+    expect(keys).toContain("lot");
+    expect(listing.table.total?.cells[keys[0]]).toBe("합계 (2건)");
+  });
+});
+
 describe("issue filter", () => {
   it("matches lines with a selected Lot issue or edited by hand", () => {
     const inp = inputs([{ lot: "IMP-A23" }, { lot: "250101002" }, { lot: "250101003" }], null);

@@ -17,6 +17,7 @@ import { formatNumber } from "../spreadsheet";
 import { buildDetailColumns, buildDetailRow } from "./detailRows";
 import type { BucketBasis, DetailFilters } from "./detailPreset";
 import { EDITED_ISSUE, TRANSFER_CHANGE } from "./detailPreset";
+import { shownColumns } from "./columnVisibility";
 import { NO_MOVEMENT_KEY } from "../dashboard";
 
 export const CONTRIB_KEY = "contrib";
@@ -59,8 +60,8 @@ export interface DetailListing {
   table: ExportTable;
   /** Columns in sort order (current-month values first). */
   sortColumns: ExportColumn[];
-  /** Column keys in display order without the contribution column: what a reorder saves. */
-  columnKeys: string[];
+  /** Every column in the user's order without the contribution column, hidden ones included: what a reorder saves. */
+  allColumns: ExportColumn[];
   records: Map<string, DetailRecord>;
   /** Comparison columns are in force. */
   withPrev: boolean;
@@ -155,6 +156,7 @@ export function buildRecords(inp: DetailInputs, warehouses: string[]): DetailRec
 }
 
 export interface ColumnSet {
+  /** Every column in the user's order, hidden ones included. */
   columns: ExportColumn[];
   sortColumns: ExportColumn[];
   displayed: ExportColumn[];
@@ -197,8 +199,10 @@ export function columnSet(inp: DetailInputs, withPrev: boolean, filters: DetailF
     showNoMovement: true,
   });
   const columns = mergeColumnOrder(built, savedOrder(inp.settings.detailColumnOrder));
-  const sortColumns = sortOrder(columns);
-  const displayed = [...columns];
+  // A hidden column neither shows nor sorts: the rows follow the columns the user sees.
+  const shown = shownColumns(columns, inp.settings.detailHiddenColumns);
+  const sortColumns = sortOrder(shown);
+  const displayed = [...shown];
   if (filters.contrib !== null) {
     const col: ExportColumn = {
       key: CONTRIB_KEY,
@@ -396,7 +400,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       total: { id: TOTAL_ROW_ID, cells: totalCells, className: "total" },
     },
     sortColumns,
-    columnKeys: columns.map((c) => c.key),
+    allColumns: columns,
     records,
     withPrev,
   };

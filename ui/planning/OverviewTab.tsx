@@ -143,24 +143,28 @@ export function OverviewTab({ filters: f, setFilters: setF }: OverviewTabProps) 
               사유 항목 관리
             </button>
           </div>
-          {reasons.map((r) => (
-            <button
-              key={r.id}
-              type="button"
-              className={"plan-reason-line" + (r.id === NONE_ID ? " muted" : "")}
-              title="클릭하면 세부 리스트로 이동"
-              onClick={() => store.openDetail(reasonPreset(r.id, f))}
-            >
-              <span className="plan-reason-name">{r.name}</span>
-              <span className="plan-reason-track">
-                <span
-                  className={"plan-reason-bar" + (r.id === NONE_ID ? " none" : "")}
-                  style={{ width: `${(r.value / reasonMax) * 100}%` }}
-                />
-              </span>
-              <span className="num">{formatNumber(r.value, decimals)}</span>
-            </button>
-          ))}
+          <div className="plan-reason-list">
+            {reasons.map((r) => (
+              <button
+                key={r.id}
+                type="button"
+                className={"plan-reason-line" + (r.id === NONE_ID ? " muted" : "")}
+                title="클릭하면 세부 리스트로 이동"
+                onClick={() => store.openDetail(reasonPreset(r.id, f))}
+              >
+                <span className="plan-reason-name" title={r.name}>
+                  {r.name}
+                </span>
+                <span className="plan-reason-track">
+                  <span
+                    className={"plan-reason-bar" + (r.id === NONE_ID ? " none" : "")}
+                    style={{ width: `${(r.value / reasonMax) * 100}%` }}
+                  />
+                </span>
+                <span className="num">{formatNumber(r.value, decimals)}</span>
+              </button>
+            ))}
+          </div>
         </section>
       </div>
     </div>

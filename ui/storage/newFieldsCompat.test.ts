@@ -119,6 +119,7 @@ describe("files written with plan owners, due dates and provision rates", () => 
     expect(await loadSettings(bridge)).toEqual({
       ...previousNormalizeSettings(oldSettings),
       noMovementMonths: 3,
+      detailHiddenColumns: [],
     });
     expect(await loadLots(bridge)).toEqual(previousLotStoreOf(JSON.parse(JSON.stringify(oldLots))));
   });

@@ -1,5 +1,6 @@
 import { Fragment, memo, useCallback, useMemo, useState, type DragEvent, type ReactNode } from "react";
 import { useRowWindow } from "./useRowWindow";
+import { useScrollEdges } from "./useScrollEdges";
 import { formatCell, formatNumber } from "../spreadsheet";
 import { hasGroupedHeader, headerRuns } from "./headers";
 import { TOTAL_ROW_ID, type ExportColumn, type ExportRow, type ExportTable } from "./exportTypes";
@@ -56,8 +57,11 @@ export interface DataTableProps {
   frozenColumns?: number;
   /** Trailing summary columns that stay at the right edge. */
   pinnedRight?: (column: ExportColumn) => boolean;
-  /** Columns drawn as controls keep their declared width; the others fit what they show. */
-  fixedWidth?: (column: ExportColumn) => boolean;
+  /**
+   * Columns whose cells `renderCell` draws as more than their text (drop-downs, colour bars, tags): the
+   * room such a cell needs beside its text, in `em`. Every column fits what it shows.
+   */
+  drawnCellRoom?: (column: ExportColumn) => number | undefined;
   selectable?: boolean;
   selected?: ReadonlySet<string>;
   onSelectionChange?: (next: Set<string>) => void;
@@ -203,7 +207,7 @@ export function DataTable(props: DataTableProps) {
     selectable,
     frozenColumns: props.frozenColumns,
     pinnedRight: props.pinnedRight,
-    fixedWidth: props.fixedWidth,
+    drawnCellRoom: props.drawnCellRoom,
   });
   const placementOf = new Map(columns.map((c, i) => [c.key, layout.placements[i]]));
   const firstKey = columns[0]?.key;
@@ -371,6 +375,15 @@ export function DataTable(props: DataTableProps) {
     "tbody tr:not(.dt-spacer)",
     "thead",
   );
+  const [scrollBox, setScrollBox] = useState<HTMLDivElement | null>(null);
+  useScrollEdges(scrollBox);
+  const boxRef = useCallback(
+    (el: HTMLDivElement | null) => {
+      setBox(el);
+      setScrollBox(el);
+    },
+    [setBox],
+  );
   const visible = rows.slice(start, end);
   const rowProps = {
     columns,
@@ -388,7 +401,7 @@ export function DataTable(props: DataTableProps) {
   return (
     <div
       className="dt-wrap"
-      ref={setBox}
+      ref={boxRef}
       onScroll={onScroll}
       style={{ maxHeight: props.maxHeight ?? "calc(100vh - 260px)" }}
     >

@@ -8,6 +8,12 @@
 /** A figure or Latin letter of the bold face, the wider one. */
 const NARROW_EM = 0.66;
 const PUNCTUATION_EM = 0.3;
+/**
+ * The thousands separator and the decimal point among tabular figures: WebKit draws them in the font's
+ * tabular forms, half as wide again as their plain forms, and a figure measured with the plain ones was
+ * cut by a pixel or two in the desktop program.
+ */
+const FIGURE_MARK_EM = 0.45;
 const WIDE_EM = 0.9;
 const SIGN_EM = 1.02;
 const MIN_EM = 2;
@@ -29,7 +35,8 @@ function charWidthEm(char: string): number {
   const code = char.codePointAt(0) ?? 0;
   if (isWide(code)) return WIDE_EM;
   if (code >= 0x2000) return SIGN_EM;
-  if (",.:;' ".includes(char)) return PUNCTUATION_EM;
+  if (",.".includes(char)) return FIGURE_MARK_EM;
+  if (":;' ".includes(char)) return PUNCTUATION_EM;
   return NARROW_EM;
 }
 
@@ -59,6 +66,8 @@ export interface FitColumn {
   maxEm: number;
   /** Room the header needs beside its label (a sort arrow), in `em`. */
   headerExtraEm?: number;
+  /** Room a cell needs beside its text (a drop-down's arrow, a colour bar), in `em`. */
+  cellExtraEm?: number;
 }
 
 /**
@@ -70,7 +79,7 @@ export function fitWidthEm(column: FitColumn, texts: Iterable<string>): number {
   let seen = 0;
   for (const text of texts) {
     if (seen++ >= MEASURED_ROWS) break;
-    widest = Math.max(widest, textWidthEm(text));
+    widest = Math.max(widest, textWidthEm(text) + (column.cellExtraEm ?? 0));
     if (widest >= column.maxEm) return column.maxEm;
   }
   return Math.max(MIN_EM, Math.ceil(widest * 10) / 10);

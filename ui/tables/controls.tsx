@@ -26,12 +26,10 @@ export function matchingOptions(options: readonly FilterOption[], search: string
   return needle === "" ? [...options] : options.filter((o) => o.label.toLowerCase().includes(needle));
 }
 
-export function MultiSelectFilter({ label, options, value, onChange }: MultiSelectFilterProps) {
+/** The open state of a pop-up under a button; a mouse press outside `root` closes it. */
+export function usePopover() {
   const [open, setOpen] = useState(false);
-  const [search, setSearch] = useState("");
   const root = useRef<HTMLDivElement>(null);
-  const searchable = options.length > 8;
-
   useEffect(() => {
     if (!open) return;
     const onDown = (e: MouseEvent) => {
@@ -40,6 +38,13 @@ export function MultiSelectFilter({ label, options, value, onChange }: MultiSele
     document.addEventListener("mousedown", onDown);
     return () => document.removeEventListener("mousedown", onDown);
   }, [open]);
+  return { open, setOpen, root };
+}
+
+export function MultiSelectFilter({ label, options, value, onChange }: MultiSelectFilterProps) {
+  const { open, setOpen, root } = usePopover();
+  const [search, setSearch] = useState("");
+  const searchable = options.length > 8;
 
   const listed = searchable ? matchingOptions(options, search) : [...options];
   const selected = new Set(value);

@@ -39,6 +39,7 @@ export {
   Pill,
   SegmentedControl,
   SheetTabs,
+  usePopover,
   type DrawerProps,
   type FilterOption,
   type ModalProps,

@@ -4,9 +4,9 @@ import { leadingTextColumns, stickyLayout, trailingRun } from "./stickyColumns";
 
 describe("column widths from their content", () => {
   it.each([
-    ["1,234.5", 5 * 0.66 + 2 * 0.3],
+    ["1,234.5", 5 * 0.66 + 2 * 0.45],
     ["원료1창고", 0.66 + 4 * 0.9],
-    ["▲1,572.88", 1.02 + 6 * 0.66 + 2 * 0.3],
+    ["▲1,572.88", 1.02 + 6 * 0.66 + 2 * 0.45],
     ["", 0],
   ])("measures %j in em", (text, width) => {
     expect(textWidthEm(text)).toBeCloseTo(width);
@@ -18,13 +18,21 @@ describe("column widths from their content", () => {
   });
 
   it.each([
-    { name: "figures narrower than the header", label: "증감 합계", texts: ["▲0.4", "-"], width: 2.7 },
-    { name: "figures wider than the header", label: "당월", texts: ["12,954.21", "3,500"], width: 5.3 },
+    { name: "figures narrower than the header", label: "증감 합계", texts: ["▲0.4", "-"], width: 2.8 },
+    { name: "figures wider than the header", label: "당월", texts: ["12,954.21", "3,500"], width: 5.6 },
     { name: "a long header part", label: "재고기간(개월)", texts: ["35"], width: 3.6 },
     { name: "a text longer than the column may grow", label: "품명", texts: ["가".repeat(40)], width: 16 },
     { name: "an empty column", label: "", texts: [], width: 2 },
-  ])("fits $name", ({ label, texts, width }) => {
-    expect(fitWidthEm({ label, maxEm: 16 }, texts)).toBe(width);
+    {
+      name: "a drawn cell with room beside its text",
+      label: "변동",
+      texts: ["수량감소 · 창고이동"],
+      room: 0.6,
+      width: 9.1,
+    },
+    { name: "an empty drop-down", label: "사유", texts: [""], room: 2.5, width: 2.5 },
+  ])("fits $name", ({ label, texts, room, width }) => {
+    expect(fitWidthEm({ label, maxEm: 16, cellExtraEm: room }, texts)).toBe(width);
   });
 });
 

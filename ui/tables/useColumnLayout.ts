@@ -1,12 +1,14 @@
 import { useMemo, type CSSProperties } from "react";
 import { formatCell } from "../spreadsheet";
-import { charsToEm, fitWidthEm } from "./columnFit";
+import { charsToEm, fitWidthEm, type FitColumn } from "./columnFit";
 import type { ExportColumn, ExportRow } from "./exportTypes";
 import { leadingTextColumns, stickyLayout, trailingRun, type StickyPlacement } from "./stickyColumns";
 
 export const CHECK_COLUMN_WIDTH = "34px";
 /** Room for the sort arrow beside a header label. */
 const SORT_MARK_EM = 1.3;
+/** The widest a drawn cell grows; a longer user-named status or reason is cut there. */
+const DRAWN_MAX_EM = 16;
 
 /** Screen width of a column; the cell's padding comes on top. */
 export function columnWidth(em: number): string {
@@ -27,8 +29,8 @@ export interface ColumnLayoutInput {
   frozenColumns?: number;
   /** Trailing columns that stay at the right edge. */
   pinnedRight?: (column: ExportColumn) => boolean;
-  /** Columns drawn as controls, which keep the width they declare. */
-  fixedWidth?: (column: ExportColumn) => boolean;
+  /** Columns whose cells the page draws itself: the room they need beside their text, in `em`. */
+  drawnCellRoom?: (column: ExportColumn) => number | undefined;
 }
 
 export interface ColumnLayout {
@@ -49,21 +51,25 @@ export function stickyCell(placement: StickyPlacement | null): { className: stri
  * without measuring every cell) and the columns frozen at either edge.
  */
 export function useColumnLayout(input: ColumnLayoutInput): ColumnLayout {
-  const { columns, rows, total, decimals, selectable, frozenColumns, pinnedRight, fixedWidth } = input;
+  const { columns, rows, total, decimals, selectable, frozenColumns, pinnedRight, drawnCellRoom } = input;
   const widths = useMemo(
     () =>
       columns.map((column) => {
-        const max = declaredEm(column);
-        if (fixedWidth?.(column)) return columnWidth(max);
+        const room = drawnCellRoom?.(column);
         const texts = function* () {
           if (total !== undefined) yield formatCell(total.cells[column.key], column.kind, decimals);
           for (const row of rows) yield formatCell(row.cells[column.key], column.kind, decimals);
         };
-        return columnWidth(
-          fitWidthEm({ label: column.label, maxEm: max, headerExtraEm: SORT_MARK_EM }, texts()),
-        );
+        // A drawn cell (a drop-down, a tag) cannot show its text in full on hover, so it gets its whole text.
+        const fit: FitColumn = {
+          label: column.label,
+          maxEm: room === undefined ? declaredEm(column) : DRAWN_MAX_EM,
+          headerExtraEm: SORT_MARK_EM,
+          cellExtraEm: room,
+        };
+        return columnWidth(fitWidthEm(fit, texts()));
       }),
-    [columns, rows, total, decimals, fixedWidth],
+    [columns, rows, total, decimals, drawnCellRoom],
   );
   return useMemo(() => {
     const frozen = frozenColumns ?? leadingTextColumns(columns);
