@@ -244,7 +244,9 @@ describe("the update flow in the desktop program", () => {
       await waitFor("the opener", () => packaged.opened().includes(releases.base));
 
       const asked = await installed.invoke("install_update", { onEvent: 1 });
-      expect(asked.rejected).toMatch(/^업데이트 설치 실패: 이 컴퓨터에는 프로그램이 시스템 패키지\(\.deb\)로/);
+      expect(asked.rejected).toMatch(
+        /^업데이트 설치 실패: 이 컴퓨터에는 프로그램이 시스템 패키지\(\.deb\)로/,
+      );
       expect(readdirSync(`/proc/${pid}/root/usr/local/bin`)).toEqual(["kestrova"]);
       expect(readFileSync(`/proc/${pid}/root${SYSTEM_PROGRAM}`).equals(readFileSync(oldBuild))).toBe(true);
       expect(downloads()).toBe(downloadedBefore);

@@ -4,7 +4,15 @@
 // installed program is then the newer version. The packages are built by the release's packaging
 // script around the stand-in program, which reports its version and records each start.
 import { execFile, type ChildProcess } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
@@ -29,6 +37,8 @@ describe("updating the installed Windows program", () => {
   const root = mkdtempSync(join(tmpdir(), "kestrova-msi-update-"));
   const www = join(root, "www");
   const prefix = winePrefix(join(root, "wine"));
+  const updates = join(prefix.profile, "AppData", "Local", "com.kestrova.app", "updates");
+  const handedToMsiexec = join(updates, "Kestrova-update.msi");
   const msi = (version: string) => join(root, `kestrova-${version}-windows-x86_64.msi`);
   let server: ChildProcess | undefined;
   let base = "";
@@ -105,6 +115,7 @@ describe("updating the installed Windows program", () => {
     expect(outcome.code).toBe(1);
     expect(await prefix.installedVersion()).toBe(`kestrova ${OLD}`);
     expect(prefix.started()).toEqual([OLD]);
+    expect(existsSync(handedToMsiexec)).toBe(false);
   });
 
   it("installs the newer signed package in passive mode, and the newer version is installed and started", async () => {
@@ -116,7 +127,6 @@ describe("updating the installed Windows program", () => {
     await waitFor("the installer to start the new version", () => prefix.started().at(-1) === NEW, 120_000);
     expect(await prefix.installedVersion()).toBe(`kestrova ${NEW}`);
     expect(await prefix.installedPrograms()).toHaveLength(1);
-    const updates = join(prefix.profile, "AppData", "Local", "com.kestrova.app", "updates");
-    expect(existsSync(join(updates, "Kestrova-update.msi"))).toBe(true);
+    expect(existsSync(handedToMsiexec)).toBe(true);
   });
 });
