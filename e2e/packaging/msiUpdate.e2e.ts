@@ -100,6 +100,7 @@ describe("updating the installed Windows program", () => {
     caFile = await prefix.windowsPath(join(root, "tls", "ca.pem"));
     await prefix.wine("msiexec", "/i", msi(OLD), "/passive");
     expect(await prefix.installedVersion()).toBe(`kestrova ${OLD}`);
+    expect(await prefix.registeredVersions()).toEqual([OLD]);
     await waitFor("the installed program to start", () => prefix.started().includes(OLD), 30_000);
   }, 600_000);
 
@@ -114,6 +115,7 @@ describe("updating the installed Windows program", () => {
     expect(outcome.stdout).toContain("업데이트 설치 실패: 서명이 내려받은 파일과 일치하지 않습니다");
     expect(outcome.code).toBe(1);
     expect(await prefix.installedVersion()).toBe(`kestrova ${OLD}`);
+    expect(await prefix.registeredVersions()).toEqual([OLD]);
     expect(prefix.started()).toEqual([OLD]);
     expect(existsSync(handedToMsiexec)).toBe(false);
   });
@@ -126,7 +128,7 @@ describe("updating the installed Windows program", () => {
 
     await waitFor("the installer to start the new version", () => prefix.started().at(-1) === NEW, 120_000);
     expect(await prefix.installedVersion()).toBe(`kestrova ${NEW}`);
-    expect(await prefix.installedPrograms()).toHaveLength(1);
+    expect(await prefix.registeredVersions()).toEqual([NEW]);
     expect(existsSync(handedToMsiexec)).toBe(true);
   });
 });

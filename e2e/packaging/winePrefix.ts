@@ -24,6 +24,8 @@ export interface WinePrefix {
   installedVersion: () => Promise<string>;
   /** The installed-programs list's lines for the program. */
   installedPrograms: () => Promise<string[]>;
+  /** DisplayVersion of each of the program's entries in the installed-programs registry keys. */
+  registeredVersions: () => Promise<string[]>;
   /** The versions the installer started, in order (the stand-in records each start). */
   started: () => string[];
   /** Ends every Wine process of the prefix. */
@@ -50,6 +52,23 @@ export function winePrefix(path: string): WinePrefix {
     installedVersion: async () => (await wine(join(installDir, "kestrova.exe"), "--version")).stdout.trim(),
     installedPrograms: async () =>
       (await wine("uninstaller", "--list")).stdout.split(/\r?\n/).filter((line) => line.includes("Kestrova")),
+    registeredVersions: async () => {
+      const versions: string[] = [];
+      // Windows keeps a per-user product under HKCU; Wine 8 writes it under HKLM.
+      for (const hive of ["HKCU", "HKLM"]) {
+        const key = `${hive}\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall`;
+        const listing = await wine("reg", "query", key, "/s").then(
+          (done) => done.stdout,
+          () => "",
+        );
+        for (const entry of listing.split(/\r?\n(?=HKEY_)/)) {
+          if (!/^\s+Publisher\s+REG_SZ\s+Kestrova\s*$/m.test(entry)) continue;
+          const version = /^\s+DisplayVersion\s+REG_SZ\s+(\S+)\s*$/m.exec(entry)?.[1];
+          if (version !== undefined) versions.push(version);
+        }
+      }
+      return versions;
+    },
     started: () =>
       existsSync(startLog) ? readFileSync(startLog, "utf8").split(/\r?\n/).filter(Boolean) : [],
     stop: async () => {
