@@ -208,7 +208,8 @@ describe("the update flow in the desktop program", () => {
       async () => (await textOf(current, ".update-error"))?.startsWith("업데이트 실패:") ?? false,
       90_000,
     );
-    expect(await click(current, "브라우저로 다운로드 페이지 열기")).toBe(true);
+    // The link appears once the download page's address is resolved, a moment after the notice.
+    await waitFor("the download page link", () => click(current, "브라우저로 다운로드 페이지 열기"));
     await waitFor("the opener", () => user.opened().includes(releases.base));
     expect(existsSync(dataFile("before-update.json"))).toBe(true);
   }, 180_000);
@@ -240,7 +241,7 @@ describe("the update flow in the desktop program", () => {
         `시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 바꿀 수 없습니다. 다운로드 페이지에서 v${NEW_VERSION} .deb 파일을 받아 설치해 주세요.`,
       );
       expect(await click(installed, "지금 업데이트")).toBe(false);
-      expect(await click(installed, "다운로드 페이지 열기")).toBe(true);
+      await waitFor("the download page button", () => click(installed, "다운로드 페이지 열기"));
       await waitFor("the opener", () => packaged.opened().includes(releases.base));
 
       const asked = await installed.invoke("install_update", { onEvent: 1 });
