@@ -3,10 +3,11 @@
 //
 //   update_once MANIFEST_URL CURRENT_VERSION PUBLIC_KEY CA_FILE
 //
-// PUBLIC_KEY is the Base64 text of a minisign public key file and CA_FILE the test server's CA,
-// the two things a release build has built in. The service checks for a newer release, then
-// downloads, verifies and hands it to msiexec through the program's own installer. Exit code 0:
-// the installer was started; 1: the service failed (its Korean text on stdout); 3: no update.
+// PUBLIC_KEY is the Base64 text of the test's minisign public key file, which a release build has
+// built in; CA_FILE is the test server's CA, trusted as in the WinHTTP client's own tests. The
+// service checks for a newer release, then downloads, verifies and hands it to msiexec through the
+// program's own installer. Exit code 0: the installer was started; 1: the service failed (its
+// Korean text on stdout); 3: no update.
 
 #include <iostream>
 #include <string>
