@@ -76,8 +76,9 @@ test-e2e-browser: setup dist/index.html
 test-e2e-desktop: setup $(HOST_BIN)
 	@$(XVFB) npx vitest run --config e2e/vitest.desktop.config.ts
 
-# The .msi under Wine and the .deb's contents, fields and lintian's verdict.
-test-packaging: setup $(HOST_BIN)
+# The .msi under Wine (installed by hand and by the Windows program's update service) and the .deb's
+# contents, fields and lintian's verdict.
+test-packaging: setup $(HOST_BIN) $(WINDOWS_EXE)
 	@$(XVFB) npx vitest run --config e2e/vitest.packaging.config.ts
 
 # The .deb installed, started and removed in a clean Debian 12 root (needs root or sudo).
@@ -107,8 +108,8 @@ stress: setup $(HOST_BIN)
 	@npx tsx bench/bombs.stress.ts
 
 # Signed release folder: KESTROVA_SIGNING_KEY=<minisign secret key> KESTROVA_RELEASE_URL=<https folder> make release
-release: setup $(WINDOWS_EXE)
-	@bash scripts/release.sh --windows-exe $(WINDOWS_EXE)
+release: setup $(BUILD)/windows-deps/.ready
+	@bash scripts/release.sh
 
 clean:
 	rm -rf $(BUILD) dist

@@ -4,19 +4,23 @@
 # the portable Linux executable, a minisign signature for each, latest.json and previous.json with
 # one entry per platform, and index.html, the download page that the program opens in the browser.
 #
-#   scripts/release.sh --key ~/keys/kestrova.key --url https://releases.example.com/kestrova \
-#     --windows-exe build/windows/kestrova.exe
+#   scripts/release.sh --key ~/keys/kestrova.key --url https://releases.example.com/kestrova
 #
 # Options (each may also come from the environment variable in brackets):
 #   --key FILE         minisign secret key (KESTROVA_SIGNING_KEY); it must lie outside the repository
 #   --url URL          https address of the published folder (KESTROVA_RELEASE_URL)
-#   --windows-exe FILE the Windows program to pack into the .msi, with the DLLs beside it
-#                      (KESTROVA_WINDOWS_EXE)
+#   --windows-exe FILE pack this Windows program (with the DLLs beside it) instead of building the
+#                      release's own; for tests that pack a stand-in (KESTROVA_WINDOWS_EXE)
 #   --out DIR          release folder (KESTROVA_RELEASE_DIR, default build/release)
 #   --version X        version of this release build only (KESTROVA_VERSION, default package.json's)
 #   --notes TEXT       release notes (KESTROVA_RELEASE_NOTES)
 #   --build-dir DIR    build folder of the Linux program (default build/release-host)
-#   -- ARGS...         further arguments for the CMake configuration (-DNAME=VALUE)
+#   --windows-build-dir DIR  build folder of the Windows program (default build/release-windows)
+#   -- ARGS...         further arguments for the CMake configuration of the Linux program
+#                      (-DNAME=VALUE)
+#
+# Both programs are built with this release's version, its public key and its manifest address,
+# so each verifies the updates of this release folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,6 +31,7 @@ out="${KESTROVA_RELEASE_DIR:-$root/build/release}"
 version="${KESTROVA_VERSION:-}"
 notes="${KESTROVA_RELEASE_NOTES:-}"
 build_dir="$root/build/release-host"
+windows_build_dir="$root/build/release-windows"
 cmake_args=()
 
 fail() {
@@ -43,6 +48,7 @@ while [ $# -gt 0 ]; do
     --version) version="$2"; shift 2 ;;
     --notes) notes="$2"; shift 2 ;;
     --build-dir) build_dir="$2"; shift 2 ;;
+    --windows-build-dir) windows_build_dir="$2"; shift 2 ;;
     --) shift; cmake_args=("$@"); break ;;
     *) fail "unknown option $1 (see the head of $0)" ;;
   esac
@@ -56,8 +62,7 @@ case "$key" in
 esac
 [[ "$url" =~ ^https://[^/]+ ]] || fail "--url must be the https address of the published folder"
 url="${url%/}"
-[ -n "$windows_exe" ] || fail "no Windows program: pass --windows-exe or set KESTROVA_WINDOWS_EXE"
-[ -f "$windows_exe" ] || fail "Windows program $windows_exe not found"
+[ -z "$windows_exe" ] || [ -f "$windows_exe" ] || fail "Windows program $windows_exe not found"
 if [ -z "$version" ]; then
   version="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["version"])' "$root/package.json")"
 fi
@@ -76,11 +81,19 @@ public_key="$(base64 -w0 "$work/key.pub")"
 make -C "$root" -s node_modules/.install-stamp
 (cd "$root" && VITE_KESTROVA_VERSION="$version" npx vite build --logLevel error \
   --outDir "$build_dir/dist" --emptyOutDir)
-cmake -S "$root/host" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DKESTROVA_RELEASE_VERSION="$version" -DKESTROVA_UPDATER_PUBKEY="$public_key" \
-  -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json" -DKESTROVA_DIST_DIR="$build_dir/dist" \
-  "${cmake_args[@]}" >/dev/null
+release_config=(-DCMAKE_BUILD_TYPE=Release -DKESTROVA_RELEASE_VERSION="$version"
+  -DKESTROVA_UPDATER_PUBKEY="$public_key" -DKESTROVA_DEFAULT_UPDATE_URL="$url/latest.json"
+  -DKESTROVA_DIST_DIR="$build_dir/dist")
+cmake -S "$root/host" -B "$build_dir" "${release_config[@]}" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j 2 --target kestrova -- --no-print-directory >/dev/null
+
+if [ -z "$windows_exe" ]; then
+  make -C "$root" -s build/windows-deps/.ready
+  cmake -S "$root/host" -B "$windows_build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/host/cmake/mingw-w64.cmake" "${release_config[@]}" >/dev/null
+  cmake --build "$windows_build_dir" -j 2 --target kestrova -- --no-print-directory >/dev/null
+  windows_exe="$windows_build_dir/kestrova.exe"
+fi
 
 mkdir -p "$out"
 linux_name="kestrova-$version-linux-x86_64"

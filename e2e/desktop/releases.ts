@@ -26,7 +26,8 @@ export const OLD_VERSION = "1.5.3";
 export const NEW_VERSION = "1.5.4";
 export const BUILD_TIMEOUT_MS = 30 * 60_000;
 
-function startServer(root: string, tlsDir: string): Promise<{ server: ChildProcess; port: number }> {
+/** Serves `root` over HTTPS on 127.0.0.1 with a test CA written to `tlsDir`/ca.pem. */
+export function startServer(root: string, tlsDir: string): Promise<{ server: ChildProcess; port: number }> {
   const server = spawn("python3", [SERVER_SCRIPT, root, tlsDir, "3600"], {
     stdio: ["ignore", "pipe", "inherit"],
   });

@@ -1,7 +1,8 @@
 // The update flow as the user sees it in the real program, against the local HTTPS release server:
 // the banner after start, skipping a version, installing with the automatic backup, the rollback
-// offer, restoring the backup, and a stalled server pointing to the download page.
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+// offer, restoring the backup, a stalled server pointing to the download page, and a program
+// installed under /usr (as the .deb installs it) sending the user to the download page.
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchDesktop, makeDesktopUser, waitFor, type DesktopApp, type DesktopUser } from "./desktopApp";
@@ -12,6 +13,7 @@ import {
   OLD_VERSION,
   programPid,
   publishReleases,
+  TARGET,
   type Releases,
 } from "./releases";
 
@@ -47,6 +49,28 @@ function typeInto(app: DesktopApp, placeholder: string, value: string): Promise<
 }
 
 const dialogTitle = (app: DesktopApp) => textOf(app, "[role=dialog] h3");
+
+const SYSTEM_PROGRAM = "/usr/local/bin/kestrova";
+
+/**
+ * A start script that runs `build` as a system package's program under /usr, in a mount namespace
+ * of its own (a fresh /usr/local there), so the machine's /usr stays as it is; the program's
+ * process id goes to `pidFile`.
+ */
+function installedUnderUsr(user: DesktopUser, build: string, pidFile: string): string {
+  const script = join(user.root, "start-under-usr.sh");
+  const unshare = process.getuid?.() === 0 ? "unshare --mount" : "unshare --map-root-user --mount";
+  writeFileSync(
+    script,
+    `#!/bin/sh
+echo $$ > '${pidFile}'
+exec ${unshare} sh -c 'mount -t tmpfs -o mode=0755 kestrova /usr/local && mkdir /usr/local/bin &&
+  cp "$0" ${SYSTEM_PROGRAM} && exec ${SYSTEM_PROGRAM} "$@"' '${build}' "$@"
+`,
+  );
+  chmodSync(script, 0o755);
+  return script;
+}
 
 describe("the update flow in the desktop program", () => {
   let user: DesktopUser;
@@ -184,8 +208,53 @@ describe("the update flow in the desktop program", () => {
       async () => (await textOf(current, ".update-error"))?.startsWith("업데이트 실패:") ?? false,
       90_000,
     );
-    expect(await click(current, "브라우저로 다운로드 페이지 열기")).toBe(true);
+    // The link appears once the download page's address is resolved, a moment after the notice.
+    await waitFor("the download page link", () => click(current, "브라우저로 다운로드 페이지 열기"));
     await waitFor("the opener", () => user.opened().includes(releases.base));
     expect(existsSync(dataFile("before-update.json"))).toBe(true);
   }, 180_000);
+
+  it("a program installed under /usr shows the package text and the download page, and writes nothing there", async () => {
+    const packaged = makeDesktopUser();
+    const pidFile = join(packaged.root, "program.pid");
+    mkdirSync(packaged.dataDir, { recursive: true });
+    writeFileSync(
+      join(packaged.dataDir, "settings.json"),
+      JSON.stringify({ updateUrl: `${releases.base}latest.json` }),
+    );
+    const oldBuild = join(releases.www, `kestrova-${OLD_VERSION}-${TARGET}`);
+    const newBuildPath = `/kestrova-${NEW_VERSION}-${TARGET}`;
+    const downloads = () => releases.requests().filter((path) => path === newBuildPath).length;
+    const downloadedBefore = downloads();
+    const script = installedUnderUsr(packaged, oldBuild, pidFile);
+    const installed = await launchDesktop(packaged, { binary: script, args: [] });
+    const pid = Number(readFileSync(pidFile, "utf8"));
+    try {
+      expect(readFileSync(`/proc/${pid}/root${SYSTEM_PROGRAM}`).equals(readFileSync(oldBuild))).toBe(true);
+      await waitFor(
+        "the banner",
+        async () => (await textOf(installed, ".update-banner"))?.includes(`v${NEW_VERSION}`) ?? false,
+      );
+      expect(await click(installed, "업데이트 보기")).toBe(true);
+      await waitFor("the dialog", async () => (await dialogTitle(installed)) === `새 버전 v${NEW_VERSION}`);
+      expect(await textOf(installed, "[data-testid=update-package-install]")).toContain(
+        `시스템 패키지(.deb)로 설치되어 있어 프로그램 안에서 바꿀 수 없습니다. 다운로드 페이지에서 v${NEW_VERSION} .deb 파일을 받아 설치해 주세요.`,
+      );
+      expect(await click(installed, "지금 업데이트")).toBe(false);
+      await waitFor("the download page button", () => click(installed, "다운로드 페이지 열기"));
+      await waitFor("the opener", () => packaged.opened().includes(releases.base));
+
+      const asked = await installed.invoke("install_update", { onEvent: 1 });
+      expect(asked.rejected).toMatch(
+        /^업데이트 설치 실패: 이 컴퓨터에는 프로그램이 시스템 패키지\(\.deb\)로/,
+      );
+      expect(readdirSync(`/proc/${pid}/root/usr/local/bin`)).toEqual(["kestrova"]);
+      expect(readFileSync(`/proc/${pid}/root${SYSTEM_PROGRAM}`).equals(readFileSync(oldBuild))).toBe(true);
+      expect(downloads()).toBe(downloadedBefore);
+    } finally {
+      await installed.close();
+      if (existsSync(`/proc/${pid}`)) process.kill(pid, "SIGTERM");
+      packaged.remove();
+    }
+  });
 });

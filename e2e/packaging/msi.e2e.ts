@@ -3,12 +3,13 @@
 // are built by the release's own packaging script around a small stand-in for the Windows program.
 import { execFile } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir, userInfo } from "node:os";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor } from "../desktop/desktopApp";
 import { buildStandIn } from "./standIn";
+import { winePrefix } from "./winePrefix";
 
 const run = promisify(execFile);
 const PACKAGE_MSI = resolve("scripts/package-msi.sh");
@@ -17,17 +18,10 @@ const NEW = "1.1.0";
 
 describe("the Windows installer", () => {
   const root = mkdtempSync(join(tmpdir(), "kestrova-msi-"));
-  const prefix = join(root, "wine");
-  const env = {
-    ...process.env,
-    WINEPREFIX: prefix,
-    WINEDEBUG: "-all",
-    WINEDLLOVERRIDES: "mscoree,mshtml=",
-  };
-  const user = join(prefix, "drive_c", "users", userInfo().username);
-  const installDir = join(user, "AppData", "Local", "Programs", "Kestrova");
+  const prefix = winePrefix(join(root, "wine"));
+  const { installDir, profile, installedVersion, installedPrograms, started } = prefix;
   const shortcut = join(
-    user,
+    profile,
     "AppData",
     "Roaming",
     "Microsoft",
@@ -36,18 +30,9 @@ describe("the Windows installer", () => {
     "Programs",
     "원료 장기재고 관리.lnk",
   );
-  const startLog = join(user, "AppData", "Local", "kestrova-started.txt");
-  const dataFile = join(user, "AppData", "Roaming", "com.kestrova.app", "data", "settings.json");
+  const dataFile = join(profile, "AppData", "Roaming", "com.kestrova.app", "data", "settings.json");
   const msi = (version: string) => join(root, `kestrova-${version}.msi`);
-
-  const wine = (...args: string[]) => run("wine", args, { env, maxBuffer: 4 * 1024 * 1024 });
-  const msiexec = (...args: string[]) => wine("msiexec", ...args);
-  const installedVersion = async () =>
-    (await wine(join(installDir, "kestrova.exe"), "--version")).stdout.trim();
-  const installedPrograms = async () =>
-    (await wine("uninstaller", "--list")).stdout.split(/\r?\n/).filter((line) => line.includes("Kestrova"));
-  const started = () =>
-    existsSync(startLog) ? readFileSync(startLog, "utf8").split(/\r?\n/).filter(Boolean) : [];
+  const msiexec = (...args: string[]) => prefix.wine("msiexec", ...args);
 
   beforeAll(async () => {
     for (const version of [OLD, NEW]) {
@@ -58,11 +43,11 @@ describe("the Windows installer", () => {
         msi(version),
       ]);
     }
-    await wine("wineboot", "--init");
+    await prefix.boot();
   }, 600_000);
 
   afterAll(async () => {
-    await run("wineserver", ["--kill"], { env }).catch(() => undefined);
+    await prefix.stop();
     rmSync(root, { recursive: true, force: true });
   });
 
@@ -81,7 +66,7 @@ describe("the Windows installer", () => {
     await msiexec("/i", msi(OLD), "/passive");
     expect(await installedVersion()).toBe(`kestrova ${OLD}`);
     expect(existsSync(join(installDir, "helper.dll"))).toBe(true);
-    expect(existsSync(join(prefix, "drive_c", "Program Files", "Kestrova"))).toBe(false);
+    expect(existsSync(join(prefix.path, "drive_c", "Program Files", "Kestrova"))).toBe(false);
     expect(existsSync(shortcut)).toBe(true);
     expect(await installedPrograms()).toHaveLength(1);
     await waitFor("the installed program to start", () => started().includes(OLD), 30_000);

@@ -51,7 +51,8 @@ add_library(kestrova_update STATIC ${KESTROVA_UPDATE_SOURCES} ${WIN32_DIR}/absol
   ${WIN32_DIR}/private_dir.cpp ${WIN32_DIR}/staged_file.cpp ${WIN32_DIR}/msi_installer.cpp)
 target_link_libraries(kestrova_update PUBLIC kestrova_core kestrova_sodium winhttp crypt32)
 
-set(KESTROVA_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist)
+set(KESTROVA_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist CACHE PATH
+  "Built interface files packed into the program (a release builds its own)")
 set(KESTROVA_ICON_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../icons)
 file(GLOB_RECURSE KESTROVA_PACKED_INPUTS CONFIGURE_DEPENDS ${KESTROVA_DIST_DIR}/* ${KESTROVA_ICON_DIR}/*.png)
 set(KESTROVA_PACKED_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/packed_files.cpp)
@@ -101,3 +102,6 @@ target_link_libraries(host_tests_windows PRIVATE kestrova_app kestrova_gtest)
 # Stands in for msiexec in the installer test; it must lie beside the test program.
 add_executable(record_arguments tests/win32/record_arguments.cpp)
 add_dependencies(host_tests_windows record_arguments)
+# Drives the update service once for the installer's end-to-end test (e2e/packaging).
+add_executable(update_once tests/win32/update_once.cpp)
+target_link_libraries(update_once PRIVATE kestrova_app)

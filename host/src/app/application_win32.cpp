@@ -10,7 +10,7 @@
 #include "app/page_session.hpp"
 #include "config/app_config.hpp"
 #include "platform/single_instance.hpp"
-#include "platform/win32/msi_installer.hpp"
+#include "platform/win32/program_installer.hpp"
 #include "platform/win32/webview2_loader.hpp"
 #include "platform/win32/wide.hpp"
 #include "platform/win32/win32_platform.hpp"
@@ -37,10 +37,7 @@ Status run_window(platform::InstanceClaim& claim, platform::win32::WebView2Loade
   update::UpdateService updates(
       update::UpdateConfig{.current_version = std::string(config::version),
                            .public_key = std::string(config::updater_public_key)},
-      update::make_winhttp_client(),
-      std::make_shared<update::MsiInstaller>(
-          platform::local_app_data_dir() / platform::win32::widen(app_id) / L"updates",
-          update::system_msiexec()),
+      update::make_winhttp_client(), platform::make_program_installer(),
       [&platform] { platform.post_to_main([&platform] { platform.close_main_window(); }); });
 
   PageSession session(platform, platform, updates, clock);
