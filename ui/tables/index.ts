@@ -62,6 +62,7 @@ export {
   measureLabel,
   passesGroupFilter,
   passesStatusFilter,
+  shownTallyValue,
   statusFilterOptions,
   viewSubtitle,
 } from "./measures";

@@ -2,11 +2,15 @@ import {
   monthLabel,
   NONE_ID,
   NO_STATUS_LABEL,
+  tallyValue,
+  type DisplayUnit,
   type EvaluatedRow,
   type Measure,
   type PlanStatus,
   type StockSnapshot,
+  type Tally,
 } from "../core";
+import { qtyInUnit } from "../spreadsheet";
 import { UNGROUPED_LABEL } from "./labels";
 import { compareText } from "./sort";
 import type { FilterOption } from "./controls";
@@ -17,6 +21,12 @@ export function effectiveMeasure(
   curSnap: Pick<StockSnapshot, "hasAmount"> | null,
 ): Measure {
   return measure === "amount" && !curSnap?.hasAmount ? "qty" : measure;
+}
+
+/** A tally's figure as shown: a quantity in the display unit; Lot counts and amounts as they are. */
+export function shownTallyValue(tally: Tally | null | undefined, measure: Measure, unit: DisplayUnit): number {
+  const value = tallyValue(tally, measure);
+  return measure === "qty" ? qtyInUnit(value, unit) : value;
 }
 
 export function measureLabel(measure: Measure, unit: string): string {
