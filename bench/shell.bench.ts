@@ -103,7 +103,7 @@ function Tables() {
     const columns = buildDetailColumns({ showItemCode: false, showGroups: false, lotView: false, unit: s.unit,
       withPrev, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
     const rows = pairByRow(s.curRows, s.cmpRows ?? []).map((p) => buildDetailRow(p, {
-      settings: s.settings, sortedBuckets: buckets, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
+      settings: s.settings, sortedBuckets: buckets, unit: s.unit, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
     }));
     return { title: "세부 리스트", columns, rows };
   }, [s.curRows, s.cmpRows, s.unit, s.settings, buckets, s.lastMemo]);
