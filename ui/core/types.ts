@@ -298,7 +298,10 @@ export interface LotIssueKindInfo {
 export interface LotIssue {
   kind: LotIssueKind;
   row: EvaluatedRow;
+  /** The text in kilograms; `issueNote` gives it in the unit shown. */
   note: string;
+  /** Of a quantity increase: the Lot's totals of both months, in kilograms. */
+  lotQty?: { before: number; now: number };
 }
 
 export type ChangeKind = "new" | "gone" | "moved" | "up" | "down" | "same";
