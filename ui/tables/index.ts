@@ -62,6 +62,8 @@ export {
   measureLabel,
   passesGroupFilter,
   passesStatusFilter,
+  shownBreakdown,
+  shownMeasureValue,
   shownTallyValue,
   statusFilterOptions,
   viewSubtitle,

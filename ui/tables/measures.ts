@@ -7,6 +7,7 @@ import {
   type EvaluatedRow,
   type Measure,
   type PlanStatus,
+  type StatusBreakdownEntry,
   type StockSnapshot,
   type Tally,
 } from "../core";
@@ -23,10 +24,24 @@ export function effectiveMeasure(
   return measure === "amount" && !curSnap?.hasAmount ? "qty" : measure;
 }
 
-/** A tally's figure as shown: a quantity in the display unit; Lot counts and amounts as they are. */
-export function shownTallyValue(tally: Tally | null | undefined, measure: Measure, unit: DisplayUnit): number {
-  const value = tallyValue(tally, measure);
+/** A figure of the measure as shown: a quantity in the display unit; Lot counts and amounts as they are. */
+export function shownMeasureValue(value: number, measure: Measure, unit: DisplayUnit): number {
   return measure === "qty" ? qtyInUnit(value, unit) : value;
+}
+
+export function shownTallyValue(tally: Tally | null | undefined, measure: Measure, unit: DisplayUnit): number {
+  return shownMeasureValue(tallyValue(tally, measure), measure, unit);
+}
+
+/** Plan entries as shown: quantities in the display unit. */
+export function shownBreakdown(
+  entries: StatusBreakdownEntry[],
+  measure: Measure,
+  unit: DisplayUnit,
+): StatusBreakdownEntry[] {
+  if (measure !== "qty") return entries;
+  const shown = (kg: number | null) => (kg === null ? null : qtyInUnit(kg, unit));
+  return entries.map((e) => ({ ...e, cur: qtyInUnit(e.cur, unit), prev: shown(e.prev) }));
 }
 
 export function measureLabel(measure: Measure, unit: string): string {
