@@ -218,7 +218,6 @@ function models(): void {
           }),
           sorted,
           settings.targetRatio,
-          1,
           display,
         ),
       ),
