@@ -1,6 +1,6 @@
 import { relativeChange, type DisplayUnit, type Measure, type StockSnapshot } from "../core";
 import { formatNumber } from "../spreadsheet";
-import { effectiveMeasure, shownMeasureValue } from "../tables";
+import { effectiveMeasure, measureUnitText, shownMeasureValue } from "../tables";
 
 /** How the dashboard writes figures of the chosen measure. */
 export interface MeasureDisplay {
@@ -18,8 +18,8 @@ export function measureDisplay(
   unit: DisplayUnit,
 ): MeasureDisplay {
   const measure = effectiveMeasure(chosen, curSnap);
-  if (measure === "count") return { measure, unit, decimals: 0, unitText: "건" };
-  return { measure, unit, decimals, unitText: measure === "qty" ? unit : "" };
+  const unitText = measureUnitText(measure, unit);
+  return { measure, unit, decimals: measure === "count" ? 0 : decimals, unitText };
 }
 
 /** A figure of the measure as shown: a quantity from kilograms into the display unit. */

@@ -12,7 +12,7 @@ import {
   type StatusAt,
 } from "../core";
 import { formatNumber, qtyInUnit } from "../spreadsheet";
-import { shownMeasureValue, TOTAL_ROW_ID, type ExportTable } from "../tables";
+import { measureUnitText, shownMeasureValue, TOTAL_ROW_ID, type ExportTable } from "../tables";
 
 const TOLERANCE = 1e-6;
 
@@ -212,7 +212,7 @@ export function todoCards({
   decimals,
   overdue,
 }: TodoInputs): TodoCard[] {
-  const unitText = measure === "qty" ? unit : measure === "count" ? "건" : "";
+  const unitText = measureUnitText(measure, unit);
   const card = (id: TodoCard["id"], title: string, description: string): TodoCard => {
     const rows = id === "overdue" ? (overdue?.rows ?? []) : actions[id];
     const shown = shownMeasureValue(cardValue(rows, measure), measure, unit);

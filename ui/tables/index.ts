@@ -60,6 +60,7 @@ export {
   effectiveMeasure,
   groupFilterOptions,
   measureLabel,
+  measureUnitText,
   passesGroupFilter,
   passesStatusFilter,
   shownBreakdown,

@@ -44,6 +44,11 @@ export function shownBreakdown(
   return entries.map((e) => ({ ...e, cur: qtyInUnit(e.cur, unit), prev: shown(e.prev) }));
 }
 
+/** The text written after a figure of the measure: the unit, "건" for Lot counts, none for amounts. */
+export function measureUnitText(measure: Measure, unit: DisplayUnit): string {
+  return measure === "qty" ? unit : measure === "count" ? "건" : "";
+}
+
 export function measureLabel(measure: Measure, unit: string): string {
   if (measure === "qty") return `재고수량(${unit})`;
   if (measure === "count") return "Lot 수";
