@@ -164,7 +164,9 @@ export function buildTransferCard(a: ChangeAnalysis, ctx: ChangeContext): Transf
   return {
     value: `${formatNumber(a.transfers.length, 0)}건`,
     sub:
-      a.transfers.length > 0 ? `이동량 ${formatNumber(qtyInUnit(moved, ctx.unit), ctx.decimals)} ${ctx.unit}` : "창고만 옮긴 Lot",
+      a.transfers.length > 0
+        ? `이동량 ${formatNumber(qtyInUnit(moved, ctx.unit), ctx.decimals)} ${ctx.unit}`
+        : "창고만 옮긴 Lot",
   };
 }
 

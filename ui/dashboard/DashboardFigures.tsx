@@ -1,5 +1,12 @@
 import type { ReactNode } from "react";
-import { comparisonLine, oneDecimal, ratioNotes, shown, withUnit, type MeasureDisplay } from "./dashboardFormat";
+import {
+  comparisonLine,
+  oneDecimal,
+  ratioNotes,
+  shown,
+  withUnit,
+  type MeasureDisplay,
+} from "./dashboardFormat";
 import type { HeadlineFigures } from "./dashboardModel";
 import type { RatioPoint } from "./ratioSeries";
 import { Sparkline } from "./Sparkline";

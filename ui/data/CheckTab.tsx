@@ -71,7 +71,10 @@ export function CheckTab() {
         <button
           type="button"
           onClick={() =>
-            void actions.exportTables(checkExportTables(raw, store.checks, currentTotal, store.unit), `점검보고_${month}`)
+            void actions.exportTables(
+              checkExportTables(raw, store.checks, currentTotal, store.unit),
+              `점검보고_${month}`,
+            )
           }
         >
           ⬇ 보고서 엑셀 내보내기

@@ -127,8 +127,7 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
       reason: main === null ? "" : (reasonNames.get(main) as string),
     };
     if (showItemCode) cells.code = g.code;
-    for (const id of slots)
-      cells[`s_${id === NONE_ID ? "none" : id}`] = tallyValue(g.byStatus.get(id));
+    for (const id of slots) cells[`s_${id === NONE_ID ? "none" : id}`] = tallyValue(g.byStatus.get(id));
     return { id: key, cells, drill: { itemName: g.name } };
   });
   // Array.prototype.sort is stable, so equal values keep their first-occurrence order.

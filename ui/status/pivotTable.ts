@@ -109,13 +109,7 @@ export function buildPivotTable(input: PivotTableInput): ExportTable {
   ) => {
     const prevOf = (t: Tally | undefined) => (cmp === null ? null : tallyValue(t));
     for (const b of bucketIndexes) {
-      setValues(
-        cells,
-        `b${b}`,
-        mode,
-        tallyValue(bucketTally("cur", b)),
-        prevOf(bucketTally("cmp", b)),
-      );
+      setValues(cells, `b${b}`, mode, tallyValue(bucketTally("cur", b)), prevOf(bucketTally("cmp", b)));
     }
     const totCur = tallyValue(totalTally("cur"));
     const totPrev = prevOf(totalTally("cmp"));

@@ -15,7 +15,6 @@ function kept(value: string): string {
   return value;
 }
 
-
 /** A stored row: itemCode, itemName, lot, warehouse, qty, unit, amount, src. No uid: it follows position. */
 export type RowTuple = [
   string | null,
@@ -41,8 +40,7 @@ export function rowToTuple(row: StockRow | RawStockRow): RowTuple {
   ];
 }
 
-const text = (value: unknown) =>
-  kept(typeof value === "string" ? value : value == null ? "" : String(value));
+const text = (value: unknown) => kept(typeof value === "string" ? value : value == null ? "" : String(value));
 const present = (value: unknown) => value !== null && value !== undefined && value !== "";
 
 export function tupleToRow(tuple: readonly unknown[]): RawStockRow {

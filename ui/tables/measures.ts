@@ -29,7 +29,11 @@ export function shownMeasureValue(value: number, measure: Measure, unit: Display
   return measure === "qty" ? qtyInUnit(value, unit) : value;
 }
 
-export function shownTallyValue(tally: Tally | null | undefined, measure: Measure, unit: DisplayUnit): number {
+export function shownTallyValue(
+  tally: Tally | null | undefined,
+  measure: Measure,
+  unit: DisplayUnit,
+): number {
   return shownMeasureValue(tallyValue(tally, measure), measure, unit);
 }
 
