@@ -70,7 +70,7 @@ export interface StockRow {
   itemName: string;
   lot: string;
   warehouse: string;
-  /** Kilograms as stored; evaluated rows of the store carry the display unit instead. */
+  /** Kilograms, as stored and in the store's evaluated rows; the unit is applied where a figure is shown. */
   qty: number;
   itemCode?: string;
   unit?: string;
