@@ -224,7 +224,6 @@ async function models(): Promise<void> {
       }),
       sorted,
       settings.targetRatio,
-      1,
       display,
     );
   // The drawing code is fetched when a chart first shows; the dashboard pays that once per run.

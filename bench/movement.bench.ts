@@ -102,6 +102,7 @@ const inputs = {
   cmpRows: cmp,
   sortedBuckets: sortBuckets(DEFAULT_SETTINGS.buckets),
   measure: "qty" as const,
+  unit: "kg" as const,
   mode: "full" as const,
   showItemCode: false,
 };

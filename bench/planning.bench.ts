@@ -196,7 +196,7 @@ const formInputs = {
   records: m.lots,
   statuses: settings.statuses,
   reasons: settings.reasons,
-  unit: "kg",
+  unit: "kg" as const,
 };
 const [form] = requestFormTables(formInputs);
 const grid: Grid = [

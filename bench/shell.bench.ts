@@ -92,21 +92,26 @@ function Tables() {
   const s = useStore((store) => store);
   const buckets = useMemo(() => sortBuckets(s.settings.buckets), [s.settings.buckets]);
   const measure = effectiveMeasure(s.measure, s.curSnap);
-  const pivot = useMemo(() => buildPivotTable({
-    title: "창고별", dims: [{ key: "w", label: "창고" }], splitKey: (k) => [k],
+  // Quantities stay in kilograms in the store, so pivots and pairs last across a unit switch; only the
+  // tables that show them are built again.
+  const pivots = useMemo(() => ({
     cur: pivotByBucket(s.curRows, (r) => r.warehouse),
     cmp: s.cmpRows === null ? null : pivotByBucket(s.cmpRows, (r) => r.warehouse),
-    buckets, measure, mode: s.mode, longTerm: true,
-  }), [s.curRows, s.cmpRows, buckets, measure, s.mode]);
+  }), [s.curRows, s.cmpRows]);
+  const pivot = useMemo(() => buildPivotTable({
+    title: "창고별", dims: [{ key: "w", label: "창고" }], splitKey: (k) => [k],
+    cur: pivots.cur, cmp: pivots.cmp, buckets, measure, unit: s.unit, mode: s.mode, longTerm: true,
+  }), [pivots, buckets, measure, s.unit, s.mode]);
+  const pairs = useMemo(() => pairByRow(s.curRows, s.cmpRows ?? []), [s.curRows, s.cmpRows]);
   const detail = useMemo(() => {
     const withPrev = s.cmpRows !== null;
     const columns = buildDetailColumns({ showItemCode: false, showGroups: false, lotView: false, unit: s.unit,
       withPrev, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
-    const rows = pairByRow(s.curRows, s.cmpRows ?? []).map((p) => buildDetailRow(p, {
-      settings: s.settings, sortedBuckets: buckets, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
+    const rows = pairs.map((p) => buildDetailRow(p, {
+      settings: s.settings, sortedBuckets: buckets, unit: s.unit, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
     }));
     return { title: "세부 리스트", columns, rows };
-  }, [s.curRows, s.cmpRows, s.unit, s.settings, buckets, s.lastMemo]);
+  }, [pairs, s.cmpRows, s.unit, s.settings, buckets, s.lastMemo]);
   return (
     <>
       <TableCard title="창고별 현황" table={pivot} decimals={s.decimals} />

@@ -259,7 +259,7 @@ describe("dashboard in the browser preview", () => {
     const book = readStockFile("report.xlsx", new Uint8Array(readFileSync(await download.path())));
 
     const checks = detectIssues(cur, cmp, MAR.baseDate);
-    const tables = checkExportTables(MAR, checks, 415);
+    const tables = checkExportTables(MAR, checks, 415, "kg");
     expect(book.sheetNames).toEqual(["수량대사", "점검항목", "업로드처리내역", "직접수정내역"]);
     const text = (rows: unknown[][]) =>
       rows

@@ -1,5 +1,5 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { useTableActions } from "../tables";
 import { kindLotCount, kindSum, type KindItem, type SheetKind } from "./changeAnalysis";
 import { buildKindTable, itemLabel, kindTotalText, lotLine, type ChangeContext } from "./changeTables";
@@ -145,7 +145,7 @@ export function KindSheet({ kind, items, ctx, expansion, filterInForce, onToggle
                         </span>
                       </td>
                       <td className="num">
-                        <Contribution v={line.item.sum} decimals={ctx.decimals} />
+                        <Contribution v={qtyInUnit(line.item.sum, ctx.unit)} decimals={ctx.decimals} />
                       </td>
                       <td />
                     </tr>
@@ -191,7 +191,7 @@ export function KindSheet({ kind, items, ctx, expansion, filterInForce, onToggle
               <tr>
                 <td colSpan={COLUMNS - 2}>{kindTotalText(items)}</td>
                 <td className="num" data-testid="sheet-total">
-                  <Contribution v={kindSum(items)} decimals={ctx.decimals} />
+                  <Contribution v={qtyInUnit(kindSum(items), ctx.unit)} decimals={ctx.decimals} />
                 </td>
                 <td>{filterInForce ? "필터 적용 중" : "= 대시보드"}</td>
               </tr>

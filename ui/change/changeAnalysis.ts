@@ -106,7 +106,7 @@ export interface GroupFlow {
   flow: FlowFigures;
 }
 
-/** One Lot under an item of a kind sheet; v is its contribution in the display unit. */
+/** One Lot under an item of a kind sheet; v is its contribution in kilograms. */
 export interface KindLot {
   pair: LotPair;
   v: number;

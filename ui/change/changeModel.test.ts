@@ -454,7 +454,7 @@ describe("the equation holds for every month pair", () => {
       const [cur, prev] = randomMonths(seed);
       for (const showCodes of [false, true]) {
         const a = analyseChange(cur, prev, showCodes);
-        const v = (k: Parameters<typeof flowValue>[1]) => flowValue(a.total, k, measure);
+        const v = (k: Parameters<typeof flowValue>[1]) => flowValue(a.total, k, measure, "kg");
         const where = `seed ${seed}, codes ${showCodes}`;
         expect(v("prev") + v("newIn") + v("increase") - v("decrease") - v("gone"), where).toBeCloseTo(
           v("cur"),

@@ -5,8 +5,8 @@ import {
   relativeChange,
   shortMonthLabel,
   statusName,
-  tallyValue,
   type Bucket,
+  type DisplayUnit,
   type FlowKind,
   type LotPair,
   type LotRecords,
@@ -14,7 +14,7 @@ import {
   type PlanStatus,
   type Tally,
 } from "../core";
-import { formatNumber, signedTerm, type TermSign } from "../spreadsheet";
+import { formatNumber, qtyInUnit, signedTerm, type TermSign } from "../spreadsheet";
 import {
   TOTAL_ROW_ID,
   type ExportCellValue,
@@ -22,6 +22,7 @@ import {
   type ExportRow,
   type ExportTable,
   BLANK_ITEM_LABEL,
+  shownTallyValue,
   UNGROUPED_LABEL,
 } from "../tables";
 import { buildFlowTable } from "./flowTable";
@@ -47,7 +48,7 @@ export type SummaryView = "item" | "group";
 
 export interface ChangeContext {
   measure: Measure;
-  unit: string;
+  unit: DisplayUnit;
   decimals: number;
   showCodes: boolean;
   sortedBuckets: readonly Bucket[];
@@ -57,8 +58,14 @@ export interface ChangeContext {
   cmpMonth: string | null;
 }
 
-export function flowValue(flow: Record<FlowKind, Tally>, kind: FlowKind, measure: Measure): number {
-  return tallyValue(flow[kind], measure);
+/** A flow figure as shown: quantities in the display unit. */
+export function flowValue(
+  flow: Record<FlowKind, Tally>,
+  kind: FlowKind,
+  measure: Measure,
+  unit: DisplayUnit,
+): number {
+  return shownTallyValue(flow[kind], measure, unit);
 }
 
 export const itemLabel = (name: string) => (name === "" ? BLANK_ITEM_LABEL : name);
@@ -91,15 +98,15 @@ export interface TransferCard {
 export function buildCards(a: ChangeAnalysis, ctx: ChangeContext): ChangeCard[] {
   const m = ctx.measure;
   const dec = m === "count" ? 0 : ctx.decimals;
-  const prev = flowValue(a.total, "prev", m);
-  const cur = flowValue(a.total, "cur", m);
+  const prev = flowValue(a.total, "prev", m, ctx.unit);
+  const cur = flowValue(a.total, "cur", m, ctx.unit);
   const signed = (sign: TermSign, v: number) => {
     if (Math.abs(v) < ZERO) return formatNumber(v, dec);
     const term = signedTerm(sign, v);
     return `${term.sign}${formatNumber(term.value, dec)}`;
   };
   const kindCard = (kind: SheetKind, op: string): ChangeCard => {
-    const v = flowValue(a.total, kind, m);
+    const v = flowValue(a.total, kind, m, ctx.unit);
     const n = a.kinds[kind].length;
     const label = FLOW_TEXTS[kind].label;
     const rising = FLOW_TEXTS[kind].sign > 0;
@@ -157,7 +164,9 @@ export function buildTransferCard(a: ChangeAnalysis, ctx: ChangeContext): Transf
   return {
     value: `${formatNumber(a.transfers.length, 0)}건`,
     sub:
-      a.transfers.length > 0 ? `이동량 ${formatNumber(moved, ctx.decimals)} ${ctx.unit}` : "창고만 옮긴 Lot",
+      a.transfers.length > 0
+        ? `이동량 ${formatNumber(qtyInUnit(moved, ctx.unit), ctx.decimals)} ${ctx.unit}`
+        : "창고만 옮긴 Lot",
   };
 }
 
@@ -205,7 +214,7 @@ export function buildSummaryTable(a: ChangeAnalysis, view: SummaryView, ctx: Cha
     };
     if (withCode) cells.code = line.code;
     for (const kind of FLOW_KINDS) {
-      const v = flowValue(line.flow, kind, ctx.measure);
+      const v = flowValue(line.flow, kind, ctx.measure, ctx.unit);
       cells[kind] = NEGATED.has(kind) ? -v : v;
       sums[kind] += cells[kind] as number;
     }
@@ -235,11 +244,12 @@ export function basePreset(
   line: Pick<SummaryLine, "flow">,
   shownName: string,
   kind: "prev" | "cur",
-  unit: string,
+  unit: DisplayUnit,
 ): DetailPreset | null {
   const values = baseContributions(line.flow, kind);
   const rowKeys = Object.keys(values);
   if (rowKeys.length === 0) return null;
+  for (const key of rowKeys) values[key] = qtyInUnit(values[key], unit);
   const text = FLOW_TEXTS[kind];
   return {
     rowKeys,
@@ -252,19 +262,24 @@ export function basePreset(
 // Kind sheets
 
 /** "{warehouse} {quantity}" of one month's side, warehouses without stock left out. */
-export function sideWarehouseText(pair: LotPair, side: "cur" | "prev", decimals: number): string {
+export function sideWarehouseText(
+  pair: LotPair,
+  side: "cur" | "prev",
+  unit: DisplayUnit,
+  decimals: number,
+): string {
   const parts: string[] = [];
   for (const w of pair.byWarehouse) {
     const q = w[side];
-    if (q > ZERO) parts.push(`${w.warehouse} ${formatNumber(q, decimals)}`);
+    if (q > ZERO) parts.push(`${w.warehouse} ${formatNumber(qtyInUnit(q, unit), decimals)}`);
   }
   return parts.join(" / ");
 }
 
-export function warehouseText(pair: LotPair, decimals: number): string {
+export function warehouseText(pair: LotPair, unit: DisplayUnit, decimals: number): string {
   return pair.cur !== null
-    ? sideWarehouseText(pair, "cur", decimals)
-    : `(전월) ${sideWarehouseText(pair, "prev", decimals)}`;
+    ? sideWarehouseText(pair, "cur", unit, decimals)
+    : `(전월) ${sideWarehouseText(pair, "prev", unit, decimals)}`;
 }
 
 export interface LotLine {
@@ -274,6 +289,7 @@ export interface LotLine {
   received: string | null;
   prevBucket: string | null;
   curBucket: string | null;
+  /** Quantities and contribution in the display unit. */
   prevQty: number | null;
   curQty: number | null;
   v: number;
@@ -291,13 +307,13 @@ export function lotLine(pair: LotPair, v: number, ctx: ChangeContext): LotLine {
     lot: rep.lot,
     itemName: rep.itemName,
     lotKey: pair.rowKey,
-    wh: warehouseText(pair, ctx.decimals),
+    wh: warehouseText(pair, ctx.unit, ctx.decimals),
     received: rep.receivedDate,
     prevBucket: pair.prev === null ? null : bucketName(ctx.sortedBuckets, pair.prev.bucketIndex),
     curBucket: pair.cur === null ? null : bucketName(ctx.sortedBuckets, pair.cur.bucketIndex),
-    prevQty: pair.prev?.qty ?? null,
-    curQty: pair.cur?.qty ?? null,
-    v,
+    prevQty: pair.prev === null ? null : qtyInUnit(pair.prev.qty, ctx.unit),
+    curQty: pair.cur === null ? null : qtyInUnit(pair.cur.qty, ctx.unit),
+    v: qtyInUnit(v, ctx.unit),
     status: ctx.statuses.some((s) => s.id === status) ? status : null,
     gone: pair.cur === null,
   };
@@ -349,7 +365,7 @@ export function buildKindTable(kind: SheetKind, items: readonly KindItem[], ctx:
     total: {
       id: TOTAL_ROW_ID,
       className: "total",
-      cells: { [columns[0].key]: kindTotalText(items), v: kindSum(items) },
+      cells: { [columns[0].key]: kindTotalText(items), v: qtyInUnit(kindSum(items), ctx.unit) },
     },
   };
 }
@@ -378,12 +394,12 @@ export function buildTransferTable(transfers: readonly LotPair[], ctx: ChangeCon
       itemName: itemLabel(rep.itemName),
       lot: rep.lot,
       bucket: pair.cur === null ? "" : bucketName(ctx.sortedBuckets, pair.cur.bucketIndex),
-      prevWh: sideWarehouseText(pair, "prev", ctx.decimals) || "-",
-      curWh: sideWarehouseText(pair, "cur", ctx.decimals) || "-",
-      moved: pair.transferQty,
-      prevQty: pair.prev?.qty ?? 0,
-      qty: pair.cur?.qty ?? 0,
-      qtyDelta: pair.qtyDelta,
+      prevWh: sideWarehouseText(pair, "prev", ctx.unit, ctx.decimals) || "-",
+      curWh: sideWarehouseText(pair, "cur", ctx.unit, ctx.decimals) || "-",
+      moved: qtyInUnit(pair.transferQty, ctx.unit),
+      prevQty: qtyInUnit(pair.prev?.qty ?? 0, ctx.unit),
+      qty: qtyInUnit(pair.cur?.qty ?? 0, ctx.unit),
+      qtyDelta: qtyInUnit(pair.qtyDelta, ctx.unit),
     };
     if (ctx.showCodes) cells.itemCode = rep.itemCode ?? "";
     return { id: pair.rowKey, cells };
@@ -392,7 +408,7 @@ export function buildTransferTable(transfers: readonly LotPair[], ctx: ChangeCon
 }
 
 export function buildChangeFlowTable(pairs: readonly LotPair[], ctx: ChangeContext): ExportTable {
-  return buildFlowTable(pairs, ctx.sortedBuckets, ctx.measure, ctx.curMonth, ctx.cmpMonth);
+  return buildFlowTable(pairs, ctx.sortedBuckets, ctx.measure, ctx.unit, ctx.curMonth, ctx.cmpMonth);
 }
 
 /** Only the new, moved-in and gone figures of the flow lead to the detail list. */
@@ -417,9 +433,9 @@ export function flowPreset(row: ExportRow, columnKey: string, f: ChangeFilters):
 
 export const MATRIX_TITLE = "구간 이동 매트릭스";
 
-function matrixValue(pair: LotPair, measure: Measure): number {
+function matrixValue(pair: LotPair, measure: Measure, unit: DisplayUnit): number {
   if (measure === "count") return 1;
-  if (measure === "qty") return (pair.cur ?? pair.prev)!.qty;
+  if (measure === "qty") return qtyInUnit((pair.cur ?? pair.prev)!.qty, unit);
   return pair.cur?.amount ?? pair.prev?.amount ?? 0;
 }
 
@@ -449,7 +465,7 @@ export function buildMatrixTable(pairs: readonly LotPair[], ctx: ChangeContext):
     const from = pair.prev === null ? "new" : `b${pair.prev.bucketIndex}`;
     const to = pair.cur === null ? "gone" : `b${pair.cur.bucketIndex}`;
     const cells = byFrom.get(from)!;
-    cells[to] = ((cells[to] as number | null) ?? 0) + matrixValue(pair, ctx.measure);
+    cells[to] = ((cells[to] as number | null) ?? 0) + matrixValue(pair, ctx.measure, ctx.unit);
   }
   const rows: ExportRow[] = indexes.map((b) => ({
     id: `b${b}`,

@@ -19,7 +19,7 @@ export function flowChartInput(a: ChangeAnalysis, ctx: ChangeContext): Waterfall
   const base = (month: string | null, key: "prev" | "cur"): WaterfallStep<ChangeTab> => ({
     key: "summary",
     label: `${shortMonthLabel(month)} 장기재고`,
-    value: flowValue(a.total, key, m),
+    value: flowValue(a.total, key, m, ctx.unit),
     base: true,
     open: true,
   });
@@ -30,7 +30,7 @@ export function flowChartInput(a: ChangeAnalysis, ctx: ChangeContext): Waterfall
       ...KINDS.map((kind) => ({
         key: kind,
         label: FLOW_TEXTS[kind].label,
-        value: FLOW_TEXTS[kind].sign * flowValue(a.total, kind, m),
+        value: FLOW_TEXTS[kind].sign * flowValue(a.total, kind, m, ctx.unit),
         base: false,
         open: a.kinds[kind].length > 0,
       })),

@@ -8,7 +8,7 @@ describe("buildFlowTable", () => {
   const prev = [ev({ lot: "L1", qty: 100, bucketIndex: 1 }), ev({ lot: "L3", qty: 40, bucketIndex: 2 })];
 
   it("tallies the flow per bucket with change and rate", () => {
-    const t = buildFlowTable(pairByLot(cur, prev), buckets, "qty", "2025-03", "2025-02");
+    const t = buildFlowTable(pairByLot(cur, prev), buckets, "qty", "kg", "2025-03", "2025-02");
     expect(t.columns.map((c) => c.label)).toEqual([
       "재고 구간",
       "전월(2025년 2월)",
@@ -26,11 +26,14 @@ describe("buildFlowTable", () => {
     expect(t.rows[2].cells).toMatchObject({ prev: 40, newIn: 10, gone: 40, cur: 10, delta: -30, pct: -0.75 });
     expect(t.rows[2].drill).toEqual({ bucket: "2" });
     expect(t.total?.cells).toMatchObject({ bucket: "합계", prev: 140, cur: 130, delta: -10 });
+    const inTonnes = buildFlowTable(pairByLot(cur, prev), buckets, "qty", "t", "2025-03", "2025-02");
+    expect(inTonnes.rows[1].cells).toMatchObject({ prev: 0.1, cur: 0.12 });
   });
 
   it("leaves out the quantity change for counts", () => {
-    const t = buildFlowTable(pairByLot(cur, prev), buckets, "count", "2025-03", "2025-02");
+    const t = buildFlowTable(pairByLot(cur, prev), buckets, "count", "t", "2025-03", "2025-02");
     expect(t.columns.map((c) => c.key)).not.toContain("qtyChange");
     expect(t.rows[1].cells).not.toHaveProperty("qtyChange");
+    expect(t.rows[1].cells).toMatchObject({ prev: 1, cur: 1 });
   });
 });

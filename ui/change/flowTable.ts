@@ -3,13 +3,14 @@ import {
   bucketName,
   monthLabel,
   relativeChange,
-  tallyValue,
   type Bucket,
+  type DisplayUnit,
   type LotPair,
   type Measure,
   type MovementKind,
 } from "../core";
 import {
+  shownTallyValue,
   TOTAL_ROW_ID,
   type ExportCellValue,
   type ExportColumn,
@@ -24,6 +25,7 @@ export function buildFlowTable(
   pairs: readonly LotPair[],
   buckets: readonly Bucket[],
   measure: Measure,
+  unit: DisplayUnit,
   curMonth: string | null,
   cmpMonth: string | null,
 ): ExportTable {
@@ -55,7 +57,7 @@ export function buildFlowTable(
     const movement = movements.get(b);
     const values: Record<string, number> = {};
     for (const k of shownKeys) {
-      values[k] = tallyValue(movement?.[k], measure);
+      values[k] = shownTallyValue(movement?.[k], measure, unit);
       sums[k] += values[k];
     }
     const cells: Record<string, ExportCellValue> = { bucket: bucketName(buckets, b) };

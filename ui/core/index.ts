@@ -92,6 +92,7 @@ export {
   LOT_ISSUE_KINDS,
   lotIssueKindInfo,
   detectIssues,
+  issueNote,
   groupIssuesByKind,
   warnCount,
   statusAtMonth,

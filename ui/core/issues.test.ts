@@ -35,7 +35,12 @@ describe("detectIssues", () => {
     const cmp = [row({ qty: 100 }), row({ lot: "240202-02", qty: 5 }), row({ lot: "240303-03", qty: 1 })];
     const issues = detectIssues(cur, cmp, BASE);
     expect(issues).toEqual([
-      { kind: "qtyIncrease", row: cur[0], note: "전월 100 → 당월 130 (품명·Lot 합계)" },
+      {
+        kind: "qtyIncrease",
+        row: cur[0],
+        note: "전월 100 → 당월 130 (품명·Lot 합계)",
+        lotQty: { before: 100, now: 130.00000004 },
+      },
     ]);
     expect(warnCount(issues)).toBe(0);
     expect(detectIssues([row({ qty: 100.0000005 })], [row({ qty: 100 })], BASE)).toEqual([]);

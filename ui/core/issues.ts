@@ -67,6 +67,23 @@ function sumByLot(rows: readonly EvaluatedRow[]): Map<string, number> {
   return sums;
 }
 
+const kilograms = (kg: number) => kg;
+
+function noted(issue: LotIssue): LotIssue {
+  issue.note = issueNote(issue, kilograms);
+  return issue;
+}
+
+/** An issue's text with its quantities passed through `shown`, which puts kilograms in the unit shown. */
+export function issueNote(issue: LotIssue, shown: (kg: number) => number): string {
+  if (issue.kind === "nonPositive") return `수량 ${plainDecimal(shown(issue.row.qty))}`;
+  if (issue.kind === "qtyIncrease" && issue.lotQty !== undefined) {
+    const { before, now } = issue.lotQty;
+    return `전월 ${decimal6(shown(before))} → 당월 ${decimal6(shown(now))} (품명·Lot 합계)`;
+  }
+  return issue.note;
+}
+
 /** Data problems of the current month that distort the ageing, row by row. */
 export function detectIssues(
   rows: readonly EvaluatedRow[],
@@ -85,17 +102,13 @@ export function detectIssues(
     // Without a base date every date would compare as later; the month is then undated, not early.
     if (baseDate && row.receivedDate != null && row.receivedDate > baseDate)
       out.push({ kind: "futureLot", row, note: `입고일 ${row.receivedDate} > 기준일 ${baseDate}` });
-    if (row.qty <= 0) out.push({ kind: "nonPositive", row, note: `수량 ${plainDecimal(row.qty)}` });
+    if (row.qty <= 0) out.push(noted({ kind: "nonPositive", row, note: "" }));
     if (cmpSums && !reported.has(row.lotKey)) {
       const before = cmpSums.get(row.lotKey);
       const now = curSums.get(row.lotKey) as number;
       if (before !== undefined && now - before > TOLERANCE) {
         reported.add(row.lotKey);
-        out.push({
-          kind: "qtyIncrease",
-          row,
-          note: `전월 ${decimal6(before)} → 당월 ${decimal6(now)} (품명·Lot 합계)`,
-        });
+        out.push(noted({ kind: "qtyIncrease", row, note: "", lotQty: { before, now } }));
       }
     }
   }

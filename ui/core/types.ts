@@ -72,7 +72,7 @@ export interface StockRow {
   itemName: string;
   lot: string;
   warehouse: string;
-  /** Kilograms as stored; evaluated rows of the store carry the display unit instead. */
+  /** Kilograms, as stored and in the store's evaluated rows; the unit is applied where a figure is shown. */
   qty: number;
   itemCode?: string;
   unit?: string;
@@ -300,7 +300,10 @@ export interface LotIssueKindInfo {
 export interface LotIssue {
   kind: LotIssueKind;
   row: EvaluatedRow;
+  /** The text in kilograms; `issueNote` gives it in the unit shown. */
   note: string;
+  /** Of a quantity increase: the Lot's totals of both months, in kilograms. */
+  lotQty?: { before: number; now: number };
 }
 
 export type ChangeKind = "new" | "gone" | "moved" | "up" | "down" | "same";

@@ -1,5 +1,12 @@
 import type { ReactNode } from "react";
-import { comparisonLine, oneDecimal, ratioNotes, withUnit, type MeasureDisplay } from "./dashboardFormat";
+import {
+  comparisonLine,
+  oneDecimal,
+  ratioNotes,
+  shown,
+  withUnit,
+  type MeasureDisplay,
+} from "./dashboardFormat";
 import type { HeadlineFigures } from "./dashboardModel";
 import type { RatioPoint } from "./ratioSeries";
 import { Sparkline } from "./Sparkline";
@@ -56,8 +63,12 @@ export function DashboardFigures({
   return (
     <div className="dash-figures">
       <div className="card dash-figure dash-total">
-        <CardBody title="전체 재고" value={withUnit(figures.totalNow, display)}>
-          <ComparisonLineView now={figures.totalNow} then={figures.totalThen} decimals={display.decimals} />
+        <CardBody title="전체 재고" value={withUnit(shown(figures.totalNow, display), display)}>
+          <ComparisonLineView
+            now={shown(figures.totalNow, display)}
+            then={figures.totalThen === null ? null : shown(figures.totalThen, display)}
+            decimals={display.decimals}
+          />
           {totalNote}
         </CardBody>
       </div>
@@ -68,8 +79,12 @@ export function DashboardFigures({
         data-testid="dash-long"
         onClick={onLongTerm}
       >
-        <CardBody title="장기재고" value={withUnit(figures.longNow, display)}>
-          <ComparisonLineView now={figures.longNow} then={figures.longThen} decimals={display.decimals} />
+        <CardBody title="장기재고" value={withUnit(shown(figures.longNow, display), display)}>
+          <ComparisonLineView
+            now={shown(figures.longNow, display)}
+            then={figures.longThen === null ? null : shown(figures.longThen, display)}
+            decimals={display.decimals}
+          />
         </CardBody>
       </button>
       <div className="card dash-figure">

@@ -1,7 +1,8 @@
 import { NO_STATUS_LABEL } from "../core";
 import { PlanBars, PlanLegend } from "../planning";
 import { formatNumber } from "../spreadsheet";
-import { withUnit, type MeasureDisplay } from "./dashboardFormat";
+import { shownBreakdown } from "../tables";
+import { shown, withUnit, type MeasureDisplay } from "./dashboardFormat";
 import type { PlanProgress, TodoCard, TopItem } from "./dashboardModel";
 import { BLANK_ITEM_LABEL } from "../tables";
 
@@ -33,7 +34,7 @@ export function TodoCards({
             <span className="dash-todo-title">{c.title}</span>
             <span className="dash-todo-value">
               {c.loading ? "…" : `${formatNumber(c.lots, 0)}건`}
-              {c.uids.length > 0 && ` · ${withUnit(c.value, display)}`}
+              {c.uids.length > 0 && ` · ${withUnit(shown(c.value, display), display)}`}
             </span>
             <span className="muted small">{c.description}</span>
           </button>
@@ -81,12 +82,12 @@ export function TopItemsCard({
                     <span style={{ width: `${item.width}%` }} />
                   </span>
                   <span className="dash-top-value">
-                    {formatNumber(item.value, display.decimals)}
+                    {formatNumber(shown(item.value, display), display.decimals)}
                     {item.change !== null && (
                       <span className={item.change.dir}>
                         {" "}
                         {item.change.dir === "up" ? "▲" : "▼"}
-                        {formatNumber(item.change.amount, display.decimals)}
+                        {formatNumber(shown(item.change.amount, display), display.decimals)}
                       </span>
                     )}
                   </span>
@@ -113,6 +114,7 @@ export function PlanProgressCard({
   onStatus: (statusId: string) => void;
   onMore: () => void;
 }) {
+  const entries = shownBreakdown(progress.entries, display.measure, display.unit);
   let note = `${monthText} 장기재고 기준`;
   if (progress.undecidedShare !== null) note += ` · ${NO_STATUS_LABEL} ${progress.undecidedShare}%`;
   return (
@@ -125,8 +127,8 @@ export function PlanProgressCard({
           처리 계획 →
         </button>
       </div>
-      <PlanBars entries={progress.entries} curLabel={monthText} decimals={display.decimals} />
-      <PlanLegend entries={progress.entries} decimals={display.decimals} onPick={onStatus} />
+      <PlanBars entries={entries} curLabel={monthText} decimals={display.decimals} />
+      <PlanLegend entries={entries} decimals={display.decimals} onPick={onStatus} />
     </section>
   );
 }

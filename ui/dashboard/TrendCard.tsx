@@ -1,7 +1,6 @@
 import { useMemo, useState } from "react";
 import { bucketName, monthLabel, outlookAssumption, stockOutlook, type Bucket } from "../core";
 import { TrendChart, type TrendPick } from "../charts";
-import { qtyInUnit } from "../spreadsheet";
 import { useStoreFields } from "../store";
 import type { MeasureDisplay } from "./dashboardFormat";
 import type { RatioPoint } from "./ratioSeries";
@@ -21,13 +20,11 @@ export function TrendCard({ series, sortedBuckets, display }: Props) {
     "curMonth",
     "settings",
     "lots",
-    "unit",
     "setCurMonth",
     "openDetail",
     "bridge",
     "toast",
   );
-  const qtyScale = qtyInUnit(1, store.unit);
   const { curRows, curSnap, curMonth, settings } = store;
   const [duePlans, setDuePlans] = useState(false);
   const outlook = useMemo(
@@ -45,8 +42,8 @@ export function TrendCard({ series, sortedBuckets, display }: Props) {
     [curRows, curSnap, curMonth, settings.buckets, settings.ageMethod, duePlans, store.lots.meta],
   );
   const input = useMemo(
-    () => trendInput(series, outlook, sortedBuckets, settings.targetRatio, qtyScale, display),
-    [series, outlook, sortedBuckets, settings.targetRatio, qtyScale, display],
+    () => trendInput(series, outlook, sortedBuckets, settings.targetRatio, display),
+    [series, outlook, sortedBuckets, settings.targetRatio, display],
   );
   const open = (pick: TrendPick) => {
     if (pick.month !== curMonth) store.setCurMonth(pick.month);

@@ -29,6 +29,7 @@ function inputs(over: Partial<StatusInputs> = {}): StatusInputs {
     cmpRows: prev,
     sortedBuckets: SORTED,
     measure: "qty",
+    unit: "kg",
     mode: "full",
     showItemCode: false,
     ...over,

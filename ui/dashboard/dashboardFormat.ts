@@ -1,10 +1,11 @@
-import { relativeChange, type Measure, type StockSnapshot } from "../core";
+import { relativeChange, type DisplayUnit, type Measure, type StockSnapshot } from "../core";
 import { formatNumber } from "../spreadsheet";
-import { effectiveMeasure } from "../tables";
+import { effectiveMeasure, measureUnitText, shownMeasureValue } from "../tables";
 
 /** How the dashboard writes figures of the chosen measure. */
 export interface MeasureDisplay {
   measure: Measure;
+  unit: DisplayUnit;
   decimals: number;
   /** Written after a figure; empty for amounts. */
   unitText: string;
@@ -14,14 +15,19 @@ export function measureDisplay(
   chosen: Measure,
   curSnap: Pick<StockSnapshot, "hasAmount"> | null,
   decimals: number,
-  unit: string,
+  unit: DisplayUnit,
 ): MeasureDisplay {
   const measure = effectiveMeasure(chosen, curSnap);
-  if (measure === "count") return { measure, decimals: 0, unitText: "건" };
-  return { measure, decimals, unitText: measure === "qty" ? unit : "" };
+  const unitText = measureUnitText(measure, unit);
+  return { measure, unit, decimals: measure === "count" ? 0 : decimals, unitText };
 }
 
-/** A figure with its unit text, e.g. "1,234.5 kg" or "12건". */
+/** A figure of the measure as shown: a quantity from kilograms into the display unit. */
+export function shown(value: number, d: MeasureDisplay): number {
+  return shownMeasureValue(value, d.measure, d.unit);
+}
+
+/** A shown figure with its unit text, e.g. "1,234.5 kg" or "12건". */
 export function withUnit(value: number, d: MeasureDisplay): string {
   const text = formatNumber(value, d.decimals);
   if (d.unitText === "") return text;

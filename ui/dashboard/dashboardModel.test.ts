@@ -19,8 +19,8 @@ import { flowStrip, headlineFigures, planProgress, todoCards, topItems } from ".
 import { SORTED, month } from "./testRows";
 import { lotRecord } from "../core/fixtures";
 
-const QTY: MeasureDisplay = { measure: "qty", decimals: 2, unitText: "kg" };
-const COUNT: MeasureDisplay = { measure: "count", decimals: 0, unitText: "건" };
+const QTY: MeasureDisplay = { measure: "qty", unit: "kg", decimals: 2, unitText: "kg" };
+const COUNT: MeasureDisplay = { measure: "count", unit: "kg", decimals: 0, unitText: "건" };
 
 function planned(entries: Record<string, string>): LotRecords {
   const out: LotRecords = {};

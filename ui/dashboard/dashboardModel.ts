@@ -26,6 +26,7 @@ import {
 } from "../core";
 import { cardValue, currentShare, planCheckText } from "../planning";
 import { formatNumber, signedTerm } from "../spreadsheet";
+import { shownTallyValue } from "../tables";
 import { MINUS, oneDecimal, type Direction, type MeasureDisplay } from "./dashboardFormat";
 
 const ZERO = 1e-9;
@@ -121,7 +122,7 @@ export function flowStrip(
   curMonth: string,
   d: MeasureDisplay,
 ): FlowStrip {
-  const value = (kind: FlowKind) => tallyValue(flow[kind], d.measure);
+  const value = (kind: FlowKind) => shownTallyValue(flow[kind], d.measure, d.unit);
   const term = (kind: FlowKind, sign: FlowTerm["sign"], label: string): FlowTerm => {
     const v = value(kind);
     const sheet = (FLOW_SHEET_KINDS as readonly string[]).includes(kind);
@@ -167,7 +168,7 @@ export interface TodoCard {
   title: string;
   uids: string[];
   lots: number;
-  /** Quantity, amount or number of Lots of the card's rows, in the measure. */
+  /** Quantity (in kilograms), amount or number of Lots of the card's rows, in the measure. */
   value: number;
   description: string;
   /** The card's figure waits for months still being read. */

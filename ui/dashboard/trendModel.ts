@@ -2,29 +2,28 @@ import {
   UNKNOWN_BUCKET_COLOR,
   UNKNOWN_BUCKET_NAME,
   bucketColor,
-  tallyValue,
   type Bucket,
-  type Measure,
   type OutlookMonth,
 } from "../core";
 import type { TrendBucket, TrendInput, TrendPoint } from "../charts";
-import { withUnit, type MeasureDisplay } from "./dashboardFormat";
+import { shownTallyValue } from "../tables";
+import { shown, withUnit, type MeasureDisplay } from "./dashboardFormat";
 import type { RatioPoint } from "./ratioSeries";
 
 export const TREND_TITLE = "장기재고 추이와 6개월 전망";
 
-function storedValues(p: RatioPoint, width: number, measure: Measure, qtyScale: number): Map<number, number> {
+function storedValues(p: RatioPoint, width: number, display: MeasureDisplay): Map<number, number> {
+  const { measure } = display;
   const source =
     measure === "qty" ? p.buckets.qty : measure === "count" ? p.buckets.lots() : p.buckets.amount;
-  const scale = measure === "qty" ? qtyScale : 1;
   const out = new Map<number, number>();
-  for (let b = 0; b < width; b++) if (source[b] !== 0) out.set(b - 1, source[b] * scale);
+  for (let b = 0; b < width; b++) if (source[b] !== 0) out.set(b - 1, shown(source[b], display));
   return out;
 }
 
-function outlookValues(m: OutlookMonth, measure: Measure): Map<number, number> {
+function outlookValues(m: OutlookMonth, display: MeasureDisplay): Map<number, number> {
   const out = new Map<number, number>();
-  for (const [b, t] of m.stock) out.set(b, tallyValue(t, measure));
+  for (const [b, t] of m.stock) out.set(b, shownTallyValue(t, display.measure, display.unit));
   return out;
 }
 
@@ -37,20 +36,19 @@ export function trendInput(
   outlook: readonly OutlookMonth[],
   sortedBuckets: readonly Bucket[],
   target: number | null,
-  qtyScale: number,
   display: MeasureDisplay,
 ): TrendInput {
   const width = sortedBuckets.length + 1;
   const points: TrendPoint[] = [
     ...series.map((p) => ({
       month: p.month,
-      values: storedValues(p, width, display.measure, qtyScale),
+      values: storedValues(p, width, display),
       ratio: p.ratio,
       outlook: false,
     })),
     ...outlook.map((m) => ({
       month: m.month,
-      values: outlookValues(m, display.measure),
+      values: outlookValues(m, display),
       ratio: m.ratio,
       outlook: true,
     })),

@@ -1,7 +1,8 @@
 import { useState, type ReactNode } from "react";
-import { formatNumber } from "../spreadsheet";
+import type { DisplayUnit } from "../core";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { BLANK_ITEM_LABEL } from "../tables";
-import type { ImportGroup, IssueGroup } from "./checkModel";
+import { shownIssueNote, type ImportGroup, type IssueGroup } from "./checkModel";
 
 type Tone = "none" | "warn" | "info";
 
@@ -57,11 +58,13 @@ function ItemName({ name }: { name: string }) {
 
 export function IssueGroupView({
   group,
+  unit,
   decimals,
   onFix,
   onRow,
 }: {
   group: IssueGroup;
+  unit: DisplayUnit;
   decimals: number;
   onFix: () => void;
   onRow: (uid: string) => void;
@@ -70,7 +73,7 @@ export function IssueGroupView({
   const tone: Tone = n === 0 ? "none" : group.info.level === "warn" ? "warn" : "info";
   const mark = n === 0 ? "없음" : group.info.level === "warn" ? "확인 필요" : "참고";
   let count = `${formatNumber(n, 0)}건`;
-  if (n > 0) count += ` · 수량 ${formatNumber(group.qtySum, decimals)}`;
+  if (n > 0) count += ` · 수량 ${formatNumber(qtyInUnit(group.qtySum, unit), decimals)}`;
   return (
     <Collapsible
       testId={`check-issue-${group.info.kind}`}
@@ -110,8 +113,8 @@ export function IssueGroupView({
                   </td>
                   <td>{issue.row.warehouse}</td>
                   <td>{issue.row.lot}</td>
-                  <td className="num">{formatNumber(issue.row.qty, decimals)}</td>
-                  <td>{issue.note}</td>
+                  <td className="num">{formatNumber(qtyInUnit(issue.row.qty, unit), decimals)}</td>
+                  <td>{shownIssueNote(issue, unit)}</td>
                 </tr>
               ))}
             </tbody>

@@ -40,6 +40,7 @@ export function CheckTab() {
     "curSnap",
     "settings",
     "decimals",
+    "unit",
     "openDetail",
   );
   const month = store.curMonth;
@@ -70,7 +71,10 @@ export function CheckTab() {
         <button
           type="button"
           onClick={() =>
-            void actions.exportTables(checkExportTables(raw, store.checks, currentTotal), `점검보고_${month}`)
+            void actions.exportTables(
+              checkExportTables(raw, store.checks, currentTotal, store.unit),
+              `점검보고_${month}`,
+            )
           }
         >
           ⬇ 보고서 엑셀 내보내기
@@ -140,6 +144,7 @@ export function CheckTab() {
           <IssueGroupView
             key={`${month}-${g.info.kind}`}
             group={g}
+            unit={store.unit}
             decimals={store.decimals}
             onFix={() => store.openDetail({ issue: g.info.kind })}
             onRow={(uid) => store.openDetail({ uids: [uid] })}

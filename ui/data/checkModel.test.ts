@@ -16,6 +16,7 @@ import {
   importGroups,
   issueGroups,
   localMinute,
+  shownIssueNote,
   sourceColumnsLine,
   uploadLogTable,
 } from "./checkModel";
@@ -66,7 +67,7 @@ describe("inspection count and report tables", () => {
       edits: 0,
       logEntries: 0,
     });
-    const tables = checkExportTables(snap, checks, 20);
+    const tables = checkExportTables(snap, checks, 20, "kg");
     expect(tables.map((t) => t.title)).toEqual(["점검항목", "직접수정내역"]);
     expect(tables[0].rows.map((r) => [r.id, r.cells.kind, r.cells.src, r.cells.note])).toEqual([
       ["blankItem-o1-0", "품명 빈칸", null, "품명 빈칸"],
@@ -92,7 +93,7 @@ describe("inspection count and report tables", () => {
       excluded: 4,
     });
 
-    const tables = checkExportTables(snap, [], 30);
+    const tables = checkExportTables(snap, [], 30, "kg");
     expect(tables.map((t) => t.title)).toEqual(["수량대사", "점검항목", "업로드처리내역", "직접수정내역"]);
     expect(uploadLogTable(rep).rows.map((r) => [r.id, r.cells.row])).toEqual([
       ["excludedNoQty-6-0", 6],
@@ -130,7 +131,7 @@ describe("inspection count and report tables", () => {
       ["qtyIncrease", 0, false],
     ]);
     expect([groups[2].shown.length, groups[2].rest, groups[2].qtySum]).toEqual([200, 50, 2500]);
-    expect(checkExportTables(snap, checks, 2500)[0].rows).toHaveLength(250);
+    expect(checkExportTables(snap, checks, 2500, "kg")[0].rows).toHaveLength(250);
     expect(inspectionCount(checks, snap)).toBe(250);
   });
 
@@ -141,6 +142,16 @@ describe("inspection count and report tables", () => {
     const open = issueGroups(checks).filter((g) => g.openAtFirst);
     expect(open.map((g) => g.info.kind)).toEqual(["blankItem"]);
     expect(issueGroups(checks)[5].issues).toHaveLength(1);
+  });
+
+  it("words an increase in the unit shown, from the same kilogram figures", () => {
+    const snap = snapshot([row(0, { qty: 30 })]);
+    const prev = evaluateRows(snapshot([row(0, { qty: 10 })]), DEFAULT_SETTINGS, {});
+    const [increase] = detectIssues(evaluateRows(snap, DEFAULT_SETTINGS, {}), prev, snap.baseDate);
+    expect(increase.note).toBe("전월 10 → 당월 30 (품명·Lot 합계)");
+    expect(shownIssueNote(increase, "t")).toBe("전월 0.01 → 당월 0.03 (품명·Lot 합계)");
+    const exported = checkExportTables(snap, [increase], 30, "t")[0].rows[0].cells;
+    expect([exported.qty, exported.note]).toEqual([0.03, "전월 0.01 → 당월 0.03 (품명·Lot 합계)"]);
   });
 });
 

@@ -1,8 +1,10 @@
 import {
   editCount,
+  issueNote,
   LOT_ISSUE_KINDS,
   plainDecimal,
   type EditAction,
+  type DisplayUnit,
   type EditLogEntry,
   type ImportIssue,
   type ImportIssueKind,
@@ -15,6 +17,7 @@ import {
 } from "../core";
 import { IMPORT_ISSUE_KINDS, IMPORT_ISSUE_LABELS, isExclusion, reconciliationTable } from "../import";
 import { BLANK_ITEM_LABEL, type ExportRow, type ExportTable } from "../tables";
+import { qtyInUnit } from "../spreadsheet";
 import { SAMPLE_FILE_NAME } from "./sampleData";
 
 export const ISSUE_LINES_SHOWN = 200;
@@ -152,7 +155,12 @@ export function importGroups(report: ImportReport): ImportGroup[] {
 // ---------------------------------------------------------------------------------------------
 // Export tables
 
-export function checkItemsTable(checks: readonly LotIssue[]): ExportTable {
+/** An issue's text with its quantities in the unit shown. */
+export function shownIssueNote(issue: LotIssue, unit: DisplayUnit): string {
+  return issueNote(issue, (kg) => qtyInUnit(kg, unit));
+}
+
+export function checkItemsTable(checks: readonly LotIssue[], unit: DisplayUnit): ExportTable {
   const label = new Map(LOT_ISSUE_KINDS.map((k) => [k.kind, k.label]));
   return {
     title: "점검항목",
@@ -173,8 +181,8 @@ export function checkItemsTable(checks: readonly LotIssue[]): ExportTable {
         itemName: c.row.itemName,
         warehouse: c.row.warehouse,
         lot: c.row.lot,
-        qty: c.row.qty,
-        note: c.note,
+        qty: qtyInUnit(c.row.qty, unit),
+        note: shownIssueNote(c, unit),
       },
     })),
   };
@@ -275,11 +283,12 @@ export function checkExportTables(
   snap: StockSnapshot,
   checks: readonly LotIssue[],
   currentTotal: number,
+  unit: DisplayUnit,
 ): ExportTable[] {
   const report = snap.importReport ?? null;
   const tables: ExportTable[] = [];
   if (report !== null) tables.push(reconciliationTable(report, currentTotal));
-  tables.push(checkItemsTable(checks));
+  tables.push(checkItemsTable(checks, unit));
   if (report !== null) tables.push(uploadLogTable(report));
   tables.push(editLogTable(snap));
   return tables;

@@ -30,6 +30,7 @@ import {
   BLANK_ITEM_LABEL,
 } from "../tables";
 import { useStoreFields, type PageId } from "../store";
+import { qtyInUnit } from "../spreadsheet";
 import {
   CONTRIB_KEY,
   headerMark,
@@ -351,7 +352,7 @@ export function DetailPage() {
               <span
                 className="tag"
                 style={{ color: CHANGE_COLORS.transfer, marginLeft: 4 }}
-                title={`같은 품명·Lot이 창고 간 이동 (이동량 ${transfer.toLocaleString("ko-KR", { maximumFractionDigits: store.decimals })} ${store.unit}) — 품명·Lot 기준으로는 신규·소진이 아님`}
+                title={`같은 품명·Lot이 창고 간 이동 (이동량 ${qtyInUnit(transfer, store.unit).toLocaleString("ko-KR", { maximumFractionDigits: store.decimals })} ${store.unit}) — 품명·Lot 기준으로는 신규·소진이 아님`}
               >
                 창고이동
               </span>

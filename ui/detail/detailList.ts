@@ -1,6 +1,7 @@
 import type {
   Bucket,
   DetailView,
+  DisplayUnit,
   EvaluatedRow,
   LotIssue,
   LotPair,
@@ -13,7 +14,7 @@ import type {
 import { NONE_ID, pairByLot, pairByRow, reasonName } from "../core";
 import type { ExportColumn, ExportRow, ExportTable } from "../tables";
 import { TOTAL_ROW_ID, mergeColumnOrder, sortRowsByColumns } from "../tables";
-import { formatNumber } from "../spreadsheet";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
 import { buildDetailColumns, buildDetailRow } from "./detailRows";
 import type { BucketBasis, DetailFilters } from "./detailPreset";
 import { EDITED_ISSUE, TRANSFER_CHANGE } from "./detailPreset";
@@ -34,7 +35,7 @@ export interface DetailInputs {
   /** How the current month's line was changed by hand, by uid. */
   editState: (uid: string) => "added" | "modified" | null;
   lastMemo: (lotKey: string) => string;
-  unit: string;
+  unit: DisplayUnit;
   decimals: number;
   hasGroups: boolean;
   snapHasItemCode: boolean;
@@ -329,6 +330,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
     const row = buildDetailRow(rec.pair, {
       settings: inp.settings,
       sortedBuckets: inp.sortedBuckets,
+      unit: inp.unit,
       withPrev,
       reasonName: reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, rep.lotKey), ""),
       memo: inp.lastMemo(rep.lotKey),
@@ -339,7 +341,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       const side = rec.cur !== null ? "cur" : "prev";
       const parts = (rec.pair as LotPair).byWarehouse
         .filter((w) => w[side] > EPS)
-        .map((w) => `${w.warehouse} ${formatNumber(w[side], inp.decimals)}`);
+        .map((w) => `${w.warehouse} ${formatNumber(qtyInUnit(w[side], inp.unit), inp.decimals)}`);
       row.cells = { ...row.cells, warehouse: parts.join(" / ") };
     }
     if (f.contrib !== null) {
@@ -382,12 +384,12 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
     : lotsWithStock.size !== withStock
       ? `합계 (${count(withStock)}건 · Lot ${count(lotsWithStock.size)}개${suffix})`
       : `합계 (${count(withStock)}건${suffix})`;
-  const totalCells: ExportRow["cells"] = { qty: qtySum };
+  const totalCells: ExportRow["cells"] = { qty: qtyInUnit(qtySum, inp.unit) };
   if (displayed.length > 0) totalCells[displayed[0].key] = countText;
   if (displayed.some((c) => c.key === "amount")) totalCells.amount = amountSum;
   if (withPrev) {
-    totalCells.prevQty = prevSum;
-    totalCells.qtyDelta = qtySum - prevSum;
+    totalCells.prevQty = qtyInUnit(prevSum, inp.unit);
+    totalCells.qtyDelta = qtyInUnit(qtySum - prevSum, inp.unit);
   }
   if (f.contrib !== null) totalCells[CONTRIB_KEY] = contribSum;
 

@@ -68,11 +68,12 @@ describe("detail list", () => {
     expect(buildDetailColumns(all).find((c) => c.key === "prevQty")?.label).toBe("전월 수량(kg)");
   });
 
-  it("shows a gone line from its previous row with an empty current side", () => {
+  it("shows a gone line from its previous row with an empty current side, quantities in the unit shown", () => {
     const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, status: "scrap", receivedDate: null })]);
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
+      unit: "t",
       withPrev: true,
       reasonName: "",
       memo: "폐기 예정",
@@ -87,8 +88,8 @@ describe("detail list", () => {
       qty: 0,
       status: "폐기",
       prevBucket: "1년 이상",
-      prevQty: 40,
-      qtyDelta: -40,
+      prevQty: 0.04,
+      qtyDelta: -0.04,
       change: "소진",
       edit: "",
       memo: "폐기 예정",
@@ -102,6 +103,7 @@ describe("detail list", () => {
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
+      unit: "kg",
       withPrev: true,
       reasonName: "품질 이상",
       memo: "",

@@ -3,6 +3,7 @@ import {
   CHANGE_LABELS,
   statusName,
   type Bucket,
+  type DisplayUnit,
   type EvaluatedRow,
   type LotPair,
   type LotRow,
@@ -10,6 +11,7 @@ import {
   type Settings,
 } from "../core";
 import type { ExportCellValue, ExportColumn, ExportRow } from "../tables";
+import { qtyInUnit } from "../spreadsheet";
 
 export interface DetailColumnOptions {
   showItemCode: boolean;
@@ -65,6 +67,7 @@ export function buildDetailColumns(o: DetailColumnOptions): ExportColumn[] {
 export interface DetailRowOptions {
   settings: Pick<Settings, "statuses">;
   sortedBuckets: readonly Bucket[];
+  unit: DisplayUnit;
   withPrev: boolean;
   /** Name of the Lot's reason; empty when none. */
   reasonName: string;
@@ -91,7 +94,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     received: rep.receivedDate ?? "확인필요",
     months: cur === null ? null : cur.months,
     bucket: cur === null ? "" : bucketName(o.sortedBuckets, cur.bucketIndex),
-    qty: cur === null ? 0 : cur.qty,
+    qty: cur === null ? 0 : qtyInUnit(cur.qty, o.unit),
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
     status: statusName(o.settings.statuses, rep.status),
@@ -102,8 +105,8 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
   };
   if (o.withPrev) {
     cells.prevBucket = prev === null ? "" : bucketName(o.sortedBuckets, prev.bucketIndex);
-    cells.prevQty = prev === null ? null : prev.qty;
-    cells.qtyDelta = pair.qtyDelta;
+    cells.prevQty = prev === null ? null : qtyInUnit(prev.qty, o.unit);
+    cells.qtyDelta = qtyInUnit(pair.qtyDelta, o.unit);
     cells.change = CHANGE_LABELS[pair.change] + (pair.transferQty > 0 ? " · 창고이동" : "");
   }
   const row: ExportRow = { id: pair.rowKey, cells };

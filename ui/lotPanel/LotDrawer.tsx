@@ -152,7 +152,8 @@ export function LotDrawer({ target, onClose }: Props) {
             ? "-"
             : lines.map((l) => (
                 <div key={l.uid}>
-                  {l.warehouse}: <b>{formatNumber(l.qty, store.decimals)}</b> {store.unit}
+                  {l.warehouse}: <b>{formatNumber(qtyInUnit(l.qty, store.unit), store.decimals)}</b>{" "}
+                  {store.unit}
                 </div>
               ))}
         </dd>

@@ -122,6 +122,8 @@ describe("to-do cards", () => {
     expect(cards[1].description).toBe("2025년 2월부터 사용 계획이었는데 수량이 줄지 않음");
     const counted = todoCards({ actions, statuses, cmpLabel: "", measure: "count", unit: "kg", decimals: 2 });
     expect(counted[2].value).toBe("2건 · 2 건");
+    const inTonnes = todoCards({ actions, statuses, cmpLabel: "", measure: "qty", unit: "t", decimals: 3 });
+    expect(inTonnes[2].value).toBe("2건 · 0.016 t");
   });
 
   it("adds the card of plans past their due date when it is asked for", () => {
@@ -132,7 +134,7 @@ describe("to-do cards", () => {
       statuses: DEFAULT_STATUSES,
       cmpLabel: "2월",
       measure: "qty" as const,
-      unit: "kg",
+      unit: "kg" as const,
     };
     const cards = todoCards({ ...inputs, decimals: 0, overdue: { rows: late, baseDate: "2025-03-28" } });
     expect(cards.map((c) => c.id)).toEqual(["scrapPending", "useDelayed", "undecided", "overdue"]);

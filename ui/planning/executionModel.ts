@@ -3,6 +3,7 @@ import {
   NONE_ID,
   countLots,
   statusName,
+  type DisplayUnit,
   type EvaluatedRow,
   type LotActions,
   type LotPair,
@@ -10,8 +11,8 @@ import {
   type PlanStatus,
   type StatusAt,
 } from "../core";
-import { formatNumber } from "../spreadsheet";
-import { TOTAL_ROW_ID, type ExportTable } from "../tables";
+import { formatNumber, qtyInUnit } from "../spreadsheet";
+import { measureUnitText, shownMeasureValue, TOTAL_ROW_ID, type ExportTable } from "../tables";
 
 const TOLERANCE = 1e-6;
 
@@ -90,7 +91,7 @@ export interface CheckTableInputs {
   statuses: readonly PlanStatus[];
   cmpLabel: string;
   curLabel: string;
-  unit: string;
+  unit: DisplayUnit;
 }
 
 export function buildCheckTable({
@@ -103,9 +104,9 @@ export function buildCheckTable({
   const cells = (name: string, g: Omit<PlanExecutionGroup, "plan" | "unchangedUids">) => ({
     plan: name,
     rows: g.rows,
-    prev: g.prevQty,
-    cur: g.curQty,
-    delta: g.curQty - g.prevQty,
+    prev: qtyInUnit(g.prevQty, unit),
+    cur: qtyInUnit(g.curQty, unit),
+    delta: qtyInUnit(g.curQty - g.prevQty, unit),
     rate: rate(g.reduced, g.prevQty),
     gone: g.goneRows,
     reducedRows: g.reducedRows,
@@ -158,7 +159,7 @@ export interface TodoInputs {
   statuses: readonly PlanStatus[];
   cmpLabel: string;
   measure: Measure;
-  unit: string;
+  unit: DisplayUnit;
   decimals: number;
   /** Lots past their plan's due date (`overduePlans`) at the base date; adds their card when given. */
   overdue?: { rows: readonly EvaluatedRow[]; baseDate: string };
@@ -211,10 +212,11 @@ export function todoCards({
   decimals,
   overdue,
 }: TodoInputs): TodoCard[] {
-  const unitText = measure === "qty" ? unit : measure === "count" ? "건" : "";
+  const unitText = measureUnitText(measure, unit);
   const card = (id: TodoCard["id"], title: string, description: string): TodoCard => {
     const rows = id === "overdue" ? (overdue?.rows ?? []) : actions[id];
-    const value = formatNumber(cardValue(rows, measure), measure === "count" ? 0 : decimals);
+    const shown = shownMeasureValue(cardValue(rows, measure), measure, unit);
+    const value = formatNumber(shown, measure === "count" ? 0 : decimals);
     return {
       id,
       title,

@@ -5,7 +5,7 @@ import {
   addToTally,
   newTally,
   statusBreakdown,
-  tallyValue,
+  type DisplayUnit,
   type EvaluatedRow,
   type LotRecords,
   type Measure,
@@ -16,7 +16,14 @@ import {
   type Tally,
 } from "../core";
 import { formatNumber } from "../spreadsheet";
-import { BLANK_ITEM_LABEL, TOTAL_ROW_ID, type ExportColumn, type ExportTable } from "../tables";
+import {
+  BLANK_ITEM_LABEL,
+  shownBreakdown,
+  shownTallyValue,
+  TOTAL_ROW_ID,
+  type ExportColumn,
+  type ExportTable,
+} from "../tables";
 import type { DetailPreset } from "../store";
 
 export const NO_REASON_ENTRY_NAME = "사유 미입력";
@@ -53,13 +60,13 @@ export interface OverviewInputs {
   reasons: readonly Reason[];
   records: LotRecords;
   measure: Measure;
-  unit: string;
+  unit: DisplayUnit;
   showItemCode: boolean;
 }
 
 /** Bar and legend entries; the row filter applies only while a filter is set. */
 export function planEntries(inputs: OverviewInputs, f: PlanFilters): StatusBreakdownEntry[] {
-  return statusBreakdown(
+  const entries = statusBreakdown(
     inputs.curRows,
     inputs.cmpRows,
     inputs.statusAtCmp,
@@ -67,6 +74,7 @@ export function planEntries(inputs: OverviewInputs, f: PlanFilters): StatusBreak
     inputs.measure,
     planFiltersActive(f) ? planRowFilter(f) : null,
   );
+  return shownBreakdown(entries, inputs.measure, inputs.unit);
 }
 
 function longFiltered(inputs: OverviewInputs, f: PlanFilters): EvaluatedRow[] {
@@ -86,6 +94,7 @@ interface ItemGroup {
 /** The per-item plan table with each item's main reason (by quantity, whatever the measure). */
 export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): ExportTable {
   const { statuses, reasons, records, measure, showItemCode } = inputs;
+  const tallyValue = (t: Tally | undefined) => shownTallyValue(t, measure, inputs.unit);
   const statusIds = new Set(statuses.map((s) => s.id));
   const reasonNames = new Map(reasons.map((r) => [r.id, r.name]));
   const groups = new Map<string, ItemGroup>();
@@ -114,12 +123,11 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
       if (main === null || qty > (g.reasonQty.get(main) as number)) main = id;
     const cells: Record<string, number | string> = {
       name: g.name === "" ? BLANK_ITEM_LABEL : g.name,
-      long: tallyValue(g.all, measure),
+      long: tallyValue(g.all),
       reason: main === null ? "" : (reasonNames.get(main) as string),
     };
     if (showItemCode) cells.code = g.code;
-    for (const id of slots)
-      cells[`s_${id === NONE_ID ? "none" : id}`] = tallyValue(g.byStatus.get(id), measure);
+    for (const id of slots) cells[`s_${id === NONE_ID ? "none" : id}`] = tallyValue(g.byStatus.get(id));
     return { id: key, cells, drill: { itemName: g.name } };
   });
   // Array.prototype.sort is stable, so equal values keep their first-occurrence order.
@@ -178,9 +186,13 @@ export function reasonEntries(inputs: OverviewInputs, f: PlanFilters): ReasonEnt
     ...inputs.reasons.map((r) => ({
       id: r.id,
       name: r.name,
-      value: tallyValue(tallies.get(r.id), inputs.measure),
+      value: shownTallyValue(tallies.get(r.id), inputs.measure, inputs.unit),
     })),
-    { id: NONE_ID, name: NO_REASON_ENTRY_NAME, value: tallyValue(tallies.get(NONE_ID), inputs.measure) },
+    {
+      id: NONE_ID,
+      name: NO_REASON_ENTRY_NAME,
+      value: shownTallyValue(tallies.get(NONE_ID), inputs.measure, inputs.unit),
+    },
   ];
 }
 

@@ -5,6 +5,7 @@ import {
   reasonName,
   statusName,
   type Bucket,
+  type DisplayUnit,
   type EvaluatedRow,
   type LotRecords,
   type PlanStatus,
@@ -12,6 +13,7 @@ import {
 } from "../core";
 import { buildWorkbook, type ExportTable } from "../tables";
 import { fileTimestamp } from "../storage";
+import { qtyInUnit } from "../spreadsheet";
 
 export const REQUEST_FORM_SHEET = "의견 요청";
 export const REQUEST_GUIDE_SHEET = "작성 방법";
@@ -22,7 +24,7 @@ export interface RequestFormInputs {
   records: LotRecords;
   statuses: readonly PlanStatus[];
   reasons: readonly Reason[];
-  unit: string;
+  unit: DisplayUnit;
 }
 
 interface FormLot {
@@ -60,7 +62,7 @@ export function requestFormTables(inputs: RequestFormInputs): ExportTable[] {
         itemName: first.itemName,
         lot: first.lot,
         warehouse: warehouses.join(", "),
-        qty,
+        qty: qtyInUnit(qty, inputs.unit),
         months: first.months,
         bucket: bucketName(inputs.sortedBuckets, first.bucketIndex),
         // A deleted plan id is written as is, so the returned form flags it instead of dropping the plan.

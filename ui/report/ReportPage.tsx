@@ -85,8 +85,6 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     "curSnap",
     "curRows",
     "cmpRows",
-    "curKgRows",
-    "cmpKgRows",
     "lots",
     "reportNotes",
     "saveSettings",
@@ -101,7 +99,7 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     "statusAtCmp",
     "toast",
   );
-  const { settings, cmpMonth, curKgRows: curRows, cmpKgRows: cmpRows, statusAtCmp, toast } = store;
+  const { settings, cmpMonth, curRows, cmpRows, statusAtCmp, toast } = store;
   const report = settings.report;
   const { unit, decimals } = report;
   const curM = shortMonthLabel(curMonth);
@@ -127,8 +125,8 @@ function ReportContent({ curMonth }: { curMonth: string }) {
   );
   const scrap = useMemo(() => scrapItems(curRows), [curRows]);
   const provision = useMemo(
-    () => monthProvision(store.curSnap, store.curRows, buckets),
-    [store.curSnap, store.curRows, buckets],
+    () => monthProvision(store.curSnap, curRows, buckets),
+    [store.curSnap, curRows, buckets],
   );
   const groups = useMemo(
     () => (cmpRows === null ? null : consumptionGroups(curRows, cmpRows, report.consumeBy)),

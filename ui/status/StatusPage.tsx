@@ -56,11 +56,12 @@ export function StatusPage() {
       cmpRows: store.cmpRows,
       sortedBuckets,
       measure,
+      unit: store.unit,
       mode: store.cmpRows === null ? "cur" : store.mode,
       showItemCode:
         Boolean(store.curSnap?.hasItemCode) || store.curRows.some((r) => (r.itemCode ?? "") !== ""),
     }),
-    [store.curRows, store.cmpRows, sortedBuckets, measure, store.mode, store.curSnap],
+    [store.curRows, store.cmpRows, sortedBuckets, measure, store.unit, store.mode, store.curSnap],
   );
   const views = useMemo(
     () => ({
@@ -179,7 +180,7 @@ export function StatusPage() {
           ) : undefined
         }
         onCellClick={(row, column) =>
-          store.openDetail(presetForClick(row, column.key, { table, inputs, filters: f, unit: store.unit }))
+          store.openDetail(presetForClick(row, column.key, { table, inputs, filters: f }))
         }
       />
     </div>

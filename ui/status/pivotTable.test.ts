@@ -15,6 +15,7 @@ function pivotInput(cur: EvaluatedRow[], cmp: EvaluatedRow[] | null, extra: Part
     cmp: cmp === null ? null : byWarehouse(cmp),
     buckets,
     measure: "qty" as const,
+    unit: "kg" as const,
     mode: "full" as const,
     longTerm: true,
     ...extra,

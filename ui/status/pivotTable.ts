@@ -3,14 +3,15 @@ import {
   bucketName,
   mergeTally,
   newTally,
-  tallyValue,
   type Bucket,
+  type DisplayUnit,
   type Measure,
   type Pivot,
   type Tally,
 } from "../core";
 import {
   compareText,
+  shownTallyValue,
   TOTAL_ROW_ID,
   type ExportCellValue,
   type ExportColumn,
@@ -36,6 +37,7 @@ export interface PivotTableInput {
   /** The sorted buckets. */
   buckets: readonly Bucket[];
   measure: Measure;
+  unit: DisplayUnit;
   mode: CompareMode;
   longTerm: boolean;
   rowFilter?: (key: string) => boolean;
@@ -72,6 +74,7 @@ interface PivotSide {
 /** A bucket pivot (one or two months) as a table with per-bucket, total and long-term columns. */
 export function buildPivotTable(input: PivotTableInput): ExportTable {
   const { cur, cmp, buckets, measure, longTerm, dims } = input;
+  const tallyValue = (t: Tally | undefined) => shownTallyValue(t, measure, input.unit);
   const mode: CompareMode = cmp === null ? "cur" : input.mode;
   const bucketIndexes = buckets.map((_, i) => i);
   if (cur.hasUnknown || cmp?.hasUnknown) bucketIndexes.push(-1);
@@ -104,17 +107,11 @@ export function buildPivotTable(input: PivotTableInput): ExportTable {
     bucketTally: (side: "cur" | "cmp", b: number) => Tally | undefined,
     totalTally: (side: "cur" | "cmp") => Tally | undefined,
   ) => {
-    const prevOf = (t: Tally | undefined) => (cmp === null ? null : tallyValue(t, measure));
+    const prevOf = (t: Tally | undefined) => (cmp === null ? null : tallyValue(t));
     for (const b of bucketIndexes) {
-      setValues(
-        cells,
-        `b${b}`,
-        mode,
-        tallyValue(bucketTally("cur", b), measure),
-        prevOf(bucketTally("cmp", b)),
-      );
+      setValues(cells, `b${b}`, mode, tallyValue(bucketTally("cur", b)), prevOf(bucketTally("cmp", b)));
     }
-    const totCur = tallyValue(totalTally("cur"), measure);
+    const totCur = tallyValue(totalTally("cur"));
     const totPrev = prevOf(totalTally("cmp"));
     setValues(cells, "tot", mode, totCur, totPrev);
     if (longTerm) {
@@ -129,7 +126,7 @@ export function buildPivotTable(input: PivotTableInput): ExportTable {
           return t.count;
         }
         let sum = 0;
-        for (const b of bucketIndexes) if (b > 0) sum += tallyValue(bucketTally(side, b), measure);
+        for (const b of bucketIndexes) if (b > 0) sum += tallyValue(bucketTally(side, b));
         return sum;
       };
       const ltCur = ltValue("cur");

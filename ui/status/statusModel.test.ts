@@ -34,6 +34,7 @@ function inputs(over: Partial<StatusInputs> = {}): StatusInputs {
     cmpRows: prev,
     sortedBuckets: SORTED,
     measure: "qty",
+    unit: "kg",
     mode: "full",
     showItemCode: false,
     ...over,
@@ -45,7 +46,6 @@ function click(row: ExportRow, key: string, f: StatusFilters = INITIAL_STATUS_FI
     table: buildStatusTable("wh", inp, f),
     inputs: inp,
     filters: f,
-    unit: "kg",
   });
 }
 
@@ -63,6 +63,19 @@ describe("status table drill-downs", () => {
     expect(click(rowA, "b1:d").contrib?.values).toEqual({ "설탕␟A␟240215001": -100 });
   });
 
+  it("shows quantities and contributions in tonnes from the same kilogram rows, Lot counts unscaled", () => {
+    const inTonnes = inputs({ unit: "t" });
+    const row = buildStatusTable("wh", inTonnes, INITIAL_STATUS_FILTERS).rows.find((r) => r.id === "A")!;
+    expect(row.cells["b2:d"]).toBeCloseTo(0.08, 12);
+    const up = click(row, "b2:d", INITIAL_STATUS_FILTERS, inTonnes);
+    expect(up.contrib?.values["설탕␟A␟240215001"]).toBeCloseTo(0.1, 12);
+    expect(up.contrib?.values["설탕␟A␟240101002"]).toBeCloseTo(-0.02, 12);
+    expect(up.contrib?.label).toBe("1년 이상 증감 반영량(t)");
+    const counts = buildStatusTable("wh", inputs({ unit: "t", measure: "count" }), INITIAL_STATUS_FILTERS);
+    const kgCounts = buildStatusTable("wh", inputs({ measure: "count" }), INITIAL_STATUS_FILTERS);
+    expect(counts.rows).toEqual(kgCounts.rows);
+  });
+
   it("opens a previous-month figure on last month's buckets and a ratio without a bucket", () => {
     expect(click(rowA, "b2:p")).toEqual({ warehouse: "A", bucket: "2", bucketBasis: "prev" });
     expect(click(rowA, "ltr:c")).toEqual({ warehouse: "A" });
@@ -78,7 +91,6 @@ describe("status table drill-downs", () => {
         table: items,
         inputs: inputs({ mode: "cur" }),
         filters: f,
-        unit: "kg",
       }),
     ).toEqual({
       itemName: "설탕",

@@ -1,10 +1,11 @@
-import type { Bucket, EvaluatedRow, Measure, Pivot, StatusView } from "../core";
+import type { Bucket, DisplayUnit, EvaluatedRow, Measure, Pivot, StatusView } from "../core";
 import { KEY_SEP, NONE_ID, pivotByBucket } from "../core";
 import type { ExportRow, ExportTable } from "../tables";
 import type { CompareMode, DetailPreset } from "../store";
 import { buildPivotTable } from "./pivotTable";
 import { isAgeColumn, withAverageAge, type TableAges } from "../dashboard";
 import { BLANK_ITEM_LABEL, UNGROUPED_LABEL } from "../tables";
+import { qtyInUnit } from "../spreadsheet";
 
 export interface StatusFilters {
   longTerm: boolean;
@@ -141,6 +142,7 @@ export interface StatusInputs {
   cmpRows: EvaluatedRow[] | null;
   sortedBuckets: Bucket[];
   measure: Measure;
+  unit: DisplayUnit;
   mode: CompareMode;
   showItemCode: boolean;
 }
@@ -178,6 +180,7 @@ export function buildStatusView(
     cmp: cmpPivot,
     buckets: inp.sortedBuckets,
     measure: inp.measure,
+    unit: inp.unit,
     mode: inp.mode,
     longTerm: f.longTerm,
     rowFilter,
@@ -189,7 +192,6 @@ export interface ClickContext {
   table: ExportTable;
   inputs: StatusInputs;
   filters: StatusFilters;
-  unit: string;
 }
 
 /** Bucket filter and month side of a clicked pivot column key. */
@@ -234,7 +236,7 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
   const values: Record<string, number> = {};
   const add = (r: EvaluatedRow, sign: number) => {
     if (!rowPasses(r, f) || !matchesDrill(r, drill) || !inBucket(r, bucket)) return;
-    values[r.rowKey] = (values[r.rowKey] ?? 0) + sign * r.qty;
+    values[r.rowKey] = (values[r.rowKey] ?? 0) + sign * qtyInUnit(r.qty, ctx.inputs.unit);
   };
   for (const r of ctx.inputs.curRows) add(r, 1);
   for (const r of cmpRows) add(r, -1);
@@ -246,7 +248,7 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
     bucketBasis: "both",
     rowKeys: Object.keys(values),
     contrib: {
-      label: `${name} 증감 반영량(${ctx.unit})`,
+      label: `${name} 증감 반영량(${ctx.inputs.unit})`,
       note: "당월에 이 구간이면 +당월 수량, 전월에 이 구간이었으면 −전월 수량 (구간을 옮긴 Lot은 두 구간에 각각 반영)",
       base: false,
       values,

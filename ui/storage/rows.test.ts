@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { rowToTuple, tupleToRow } from "./rows";
+import { assignUids } from "../core";
+import { rowsOfTuples, rowToTuple, tupleToRow } from "./rows";
 
 describe("row tuples", () => {
   it.each([
@@ -54,5 +55,18 @@ describe("row tuples", () => {
       null,
     ]);
     expect(tupleToRow(rowToTuple({ ...full, uid: "o4" }))).toStrictEqual(full);
+  });
+});
+
+describe("a month's rows from its tuples", () => {
+  it("numbers the lines by position exactly as a fresh numbering would, whatever month came before", () => {
+    const march = [
+      ["C-1", "원료 A", "L1", "W", 1, null, null, 2],
+      [null, "원료 B", "L2", "W", 2, null, 5, 3],
+    ];
+    const april = [[null, "원료 B", "L2", "W", 3, null, null, null]];
+    rowsOfTuples(march);
+    for (const tuples of [april, march])
+      expect(rowsOfTuples(tuples)).toStrictEqual(assignUids(tuples.map(tupleToRow)));
   });
 });

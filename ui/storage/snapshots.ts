@@ -1,5 +1,4 @@
 import {
-  assignUids,
   effectiveRows,
   type ImportReport,
   type RowEdits,
@@ -8,7 +7,7 @@ import {
 } from "../core";
 import type { HostBridge } from "./bridge";
 import { INDEX_FILE, isMonth, isRecord, monthFileName, readJson, unreadableFile, writeJson } from "./files";
-import { rowToTuple, tupleToRow, type RowTuple } from "./rows";
+import { rowsOfTuples, rowToTuple, type RowTuple } from "./rows";
 
 /** A month file's content, keys in their stored order. */
 export interface MonthFile {
@@ -78,11 +77,10 @@ export async function loadIndex(bridge: HostBridge): Promise<SnapshotMeta[]> {
 /** A stored month read back as a snapshot: its imported rows, overlay and report. */
 export function snapshotOf(meta: SnapshotMeta, record: Record<string, unknown>): StockSnapshot {
   const fileMeta = isRecord(record.meta) ? record.meta : {};
-  const rows = (record.rows as unknown[][]).map(tupleToRow);
   return {
     ...meta,
     ...(fileMeta as Partial<SnapshotMeta>),
-    rows: assignUids(rows),
+    rows: rowsOfTuples(record.rows as unknown[][]),
     importReport: (record.importReport ?? null) as ImportReport | null,
     edits: (record.edits ?? null) as RowEdits | null,
   };

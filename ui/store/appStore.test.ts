@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setClock, type EvaluatedRow, type StockRow, type StockSnapshot } from "../core";
+import { issueNote, setClock, type EvaluatedRow, type StockRow, type StockSnapshot } from "../core";
 import { setItemGroup } from "../import";
 import { createMemoryBridge, saveSnapshot as writeMonth, type MemoryBridge } from "../storage";
+import { qtyInUnit } from "../spreadsheet";
 import type { BulkLine, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
@@ -173,14 +174,14 @@ describe("months", () => {
     expect(view().rawSnapshots["2024-11"].baseDate).toBe("2024-11-30");
   });
 
-  it("with unit t a stored 1500 kg shows as 1.5 with 2 decimals", async () => {
+  it("with unit t shows 2 decimals and keeps the rows in kilograms", async () => {
     const { store, view } = await started(await bridgeWith([month("2025-01", [row({ qty: 1500 })])]));
     await store.saveSettings({ ...view().settings, decimals: 0 });
     expect(view()).toMatchObject({ unit: "kg", decimals: 0 });
     await store.setUnit("t");
     expect(view()).toMatchObject({ unit: "t", decimals: 2 });
-    expect(view().curRows[0].qty).toBe(1.5);
-    expect(view().snapshots["2025-01"].rows[0].qty).toBe(1500);
+    expect(view().curRows[0].qty).toBe(1500);
+    expect(qtyInUnit(view().curRows[0].qty, view().unit)).toBe(1.5);
   });
 });
 
@@ -537,10 +538,13 @@ it("checks compare only with an earlier comparison month", async () => {
   expect(kinds(view().checks)).toEqual([]);
   expect((view().cmpRows as EvaluatedRow[])[0].qty).toBe(150);
 
-  // Back to a pair seen before, then in another unit, whose notes carry the quantities.
+  // Back to a pair seen before, then in another unit: the same checks, their quantities shown in it.
   store.setCurMonth("2025-03");
   store.setCmpMonth("2025-02");
-  expect(view().checks.map((i) => i.note)).toEqual(["전월 100 → 당월 150 (품명·Lot 합계)"]);
+  const checks = view().checks;
+  expect(checks.map((i) => i.note)).toEqual(["전월 100 → 당월 150 (품명·Lot 합계)"]);
   await store.setUnit("t");
-  expect(view().checks.map((i) => i.note)).toEqual(["전월 0.1 → 당월 0.15 (품명·Lot 합계)"]);
+  expect(view().checks).toBe(checks);
+  const inTonnes = (kg: number) => qtyInUnit(kg, view().unit);
+  expect(checks.map((i) => issueNote(i, inTonnes))).toEqual(["전월 0.1 → 당월 0.15 (품명·Lot 합계)"]);
 });

@@ -13,7 +13,7 @@ import {
   type StockSnapshot,
 } from "../core";
 import { groupOf, hasItemGroups, type ItemGroupStore } from "../import";
-import type { DerivedValues, StoreState, TabState, Unit } from "./types";
+import type { DerivedValues, StoreState, TabState } from "./types";
 import { evaluatedMonths } from "./evaluatedMonths";
 
 /** Remembers the last result and recomputes only when an argument changed (by identity). */
@@ -80,9 +80,7 @@ function rowsMemo(evaluate: ReturnType<typeof evaluatedMonths>) {
       ageMethod: Settings["ageMethod"],
       meta: LotStore["meta"],
       lookup: GroupLookup | null,
-      unit: Unit,
-    ): EvaluatedRow[] | null =>
-      snap === null ? null : evaluate(snap, meta, { buckets, ageMethod, lookup }, unit),
+    ): EvaluatedRow[] | null => (snap === null ? null : evaluate(snap, meta, { buckets, ageMethod, lookup })),
   );
 }
 
@@ -119,7 +117,7 @@ function noMovementDeriver(): (
 /**
  * The data issues of the current month, checked against the comparison month when that is earlier. Rows keep
  * their objects while their month stays evaluated, so the issues of every pair of rows viewed are kept with
- * them: switching back to a month, comparison or unit seen before does not check every line again.
+ * them: switching back to a month or comparison seen before does not check every line again.
  */
 function issuesDeriver(): (
   curRows: EvaluatedRow[],
@@ -160,8 +158,6 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
   const evaluate = evaluatedMonths();
   const rowsOf = rowsMemo(evaluate);
   const cmpRowsOf = rowsMemo(evaluate);
-  const kgRowsOf = rowsMemo(evaluate);
-  const kgCmpRowsOf = rowsMemo(evaluate);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );
@@ -190,8 +186,8 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
     const decimals = unit === "t" ? 2 : settings.decimals;
     const lookup = lookupOf(state.itemGroups);
     const { buckets, ageMethod } = settings;
-    const curRows = rowsOf(curSnap, buckets, ageMethod, lots.meta, lookup, unit) ?? EMPTY_ROWS;
-    const cmpRows = cmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup, unit);
+    const curRows = rowsOf(curSnap, buckets, ageMethod, lots.meta, lookup) ?? EMPTY_ROWS;
+    const cmpRows = cmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup);
     const earlier = cmpMonth !== null && curMonth !== null && cmpMonth < curMonth;
     return {
       snapshots,
@@ -201,9 +197,6 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       decimals,
       curRows,
       cmpRows,
-      // The same evaluated months as kept, without a copy: the unit of the rows above is applied to them.
-      curKgRows: kgRowsOf(curSnap, buckets, ageMethod, lots.meta, lookup, "kg") ?? EMPTY_ROWS,
-      cmpKgRows: kgCmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup, "kg"),
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,

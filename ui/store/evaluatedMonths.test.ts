@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { evaluateRows, setClock, type StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot as writeMonth } from "../storage";
-import { qtyInUnit } from "../spreadsheet";
 import type { AppStore, LotRow } from "./types";
 import { AppStoreCore } from "./appStore";
 import { memoryHistory } from "./navHistory";
@@ -27,10 +26,9 @@ async function started() {
   return { store, view: () => store.getSnapshot() };
 }
 
-/** The rows a fresh evaluation of the view's months gives, in the view's unit. */
+/** The rows a fresh evaluation of the view's months gives. */
 function fresh(view: AppStore, snap: StockSnapshot | null) {
-  const rows = evaluateRows(snap as StockSnapshot, view.settings, view.lots.meta);
-  return rows.map((r) => ({ ...r, qty: qtyInUnit(r.qty, view.unit) }));
+  return evaluateRows(snap as StockSnapshot, view.settings, view.lots.meta);
 }
 
 beforeEach(() => {
@@ -50,27 +48,26 @@ describe("evaluated months of the store", () => {
     const kgRows = view().curRows;
     expect(kgRows.map((r) => r.bucketIndex)).toEqual([2, 2, 0]);
 
+    // Quantities stay in kilograms whatever unit is shown, so a unit switch keeps the very same rows.
     await store.setUnit("t");
-    expect(view().curRows.map((r) => r.qty)).toEqual([1.5, 0.5, 0.3]);
-    const tRows = view().curRows;
-    await store.setUnit("kg");
     expect(view().curRows).toBe(kgRows);
+    expect(kgRows.map((r) => r.qty)).toEqual([1500, 500, 300]);
+    await store.setUnit("kg");
     store.setMeasure("count");
     await store.setReason([lotOf("240101-01")], "quality");
     await store.saveSettings({ ...view().settings, buckets: view().settings.buckets.map((b) => ({ ...b })) });
     expect(view().curRows).toBe(kgRows);
 
     await store.setUnit("t");
-    expect(view().curRows).toBe(tRows);
     await store.setStatus([lotOf("240101-01")], "scrap");
     const planned = view().curRows;
     expect(planned.map((r) => r.status)).toEqual(["scrap", "scrap", null]);
-    expect(planned[2]).toBe(tRows[2]);
+    expect(planned[2]).toBe(kgRows[2]);
     expect(planned).toEqual(fresh(view(), view().curSnap));
     expect(view().cmpRows).toEqual(fresh(view(), view().cmpSnap));
 
     await store.setReceivedOverride(lotOf("250110-02"), "2023-01-05");
-    expect(view().curRows[2]).toMatchObject({ receivedDate: "2023-01-05", bucketIndex: 3, qty: 0.3 });
+    expect(view().curRows[2]).toMatchObject({ receivedDate: "2023-01-05", bucketIndex: 3, qty: 300 });
     await store.setUnit("kg");
     expect(view().curRows).toEqual(fresh(view(), view().curSnap));
     expect(view().cmpRows).toEqual(fresh(view(), view().cmpSnap));

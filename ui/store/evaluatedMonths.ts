@@ -8,8 +8,6 @@ import {
   type Settings,
   type StockSnapshot,
 } from "../core";
-import { qtyInUnit } from "../spreadsheet";
-import type { Unit } from "./types";
 
 /** What an evaluation reads besides the month and the Lot records. */
 export interface EvaluationBasis {
@@ -19,11 +17,9 @@ export interface EvaluationBasis {
 }
 
 interface Entry {
-  /** The rows in kilograms, and the Lot records they were evaluated with. */
-  kg: EvaluatedRow[];
+  /** The rows, and the Lot records they were evaluated with. */
+  rows: EvaluatedRow[];
   meta: LotRecords;
-  /** The rows in another unit, made when first asked for. */
-  scaled: Map<Unit, EvaluatedRow[]>;
 }
 
 /**
@@ -59,9 +55,8 @@ export function lotsChangedForEvaluation(before: LotRecords, after: LotRecords):
 }
 
 /**
- * The store's evaluated months. A month is evaluated once in kilograms and kept while the bucket bounds,
- * the age method and the item groups stay; a unit switch reuses it (each unit's scaled copy is made once),
- * and a change of the Lot records re-evaluates only the rows of the Lots whose status or receipt-date
+ * The store's evaluated months, quantities in kilograms whatever the display unit. A month is evaluated
+ * once and kept while the bucket bounds, the age method and the item groups stay, and a change of the Lot records re-evaluates only the rows of the Lots whose status or receipt-date
  * override changed, so every other row keeps its object.
  */
 export function evaluatedMonths() {
@@ -80,7 +75,7 @@ export function evaluatedMonths() {
     entry.meta = meta;
     if (changed.size === 0) return;
     const at: number[] = [];
-    for (let i = 0; i < entry.kg.length; i++) if (changed.has(entry.kg[i].lotKey)) at.push(i);
+    for (let i = 0; i < entry.rows.length; i++) if (changed.has(entry.rows[i].lotKey)) at.push(i);
     if (at.length === 0) return;
     const fresh = evaluateRows(
       { rows: at.map((i) => snap.rows[i]), baseDate: snap.baseDate },
@@ -88,19 +83,10 @@ export function evaluatedMonths() {
       meta,
       b.lookup,
     );
-    entry.kg = patched(entry.kg, at, fresh);
-    for (const [unit, rows] of entry.scaled)
-      entry.scaled.set(
-        unit,
-        patched(
-          rows,
-          at,
-          fresh.map((r) => rowInUnit(r, unit)),
-        ),
-      );
+    entry.rows = patched(entry.rows, at, fresh);
   };
 
-  return (snap: StockSnapshot, meta: LotRecords, b: EvaluationBasis, unit: Unit): EvaluatedRow[] => {
+  return (snap: StockSnapshot, meta: LotRecords, b: EvaluationBasis): EvaluatedRow[] => {
     const bounds = bucketBounds(b.buckets);
     if (
       basis === null ||
@@ -113,27 +99,11 @@ export function evaluatedMonths() {
     }
     let entry = entries.get(snap);
     if (entry === undefined) {
-      entry = { kg: evaluateRows(snap, b, meta, b.lookup), meta, scaled: new Map() };
+      entry = { rows: evaluateRows(snap, b, meta, b.lookup), meta };
       entries.set(snap, entry);
     } else if (entry.meta !== meta) refresh(snap, entry, meta, b);
-    if (unit === "kg") return entry.kg;
-    let rows = entry.scaled.get(unit);
-    if (rows === undefined) {
-      rows = rowsInUnit(entry.kg, unit);
-      entry.scaled.set(unit, rows);
-    }
-    return rows;
+    return entry.rows;
   };
-}
-
-function rowsInUnit(rows: EvaluatedRow[], unit: Unit): EvaluatedRow[] {
-  const out = rows.map((r) => rowInUnit(r, unit));
-  shareLotIds(rows, out);
-  return out;
-}
-
-function rowInUnit(row: EvaluatedRow, unit: Unit): EvaluatedRow {
-  return { ...row, qty: qtyInUnit(row.qty, unit) };
 }
 
 function patched(

@@ -133,12 +133,9 @@ export interface DerivedValues {
   cmpSnap: StockSnapshot | null;
   unit: Unit;
   decimals: number;
-  /** Quantities in the display unit. */
+  /** Quantities in kilograms: the unit is applied where a figure is shown, copied or exported. */
   curRows: EvaluatedRow[];
   cmpRows: EvaluatedRow[] | null;
-  /** The same rows with quantities in kilograms, for figures with a unit of their own. */
-  curKgRows: EvaluatedRow[];
-  cmpKgRows: EvaluatedRow[] | null;
   statusAtCmp: StatusAt;
   checks: LotIssue[];
   hasGroups: boolean;

@@ -61,8 +61,12 @@ export {
   effectiveMeasure,
   groupFilterOptions,
   measureLabel,
+  measureUnitText,
   passesGroupFilter,
   passesStatusFilter,
+  shownBreakdown,
+  shownMeasureValue,
+  shownTallyValue,
   statusFilterOptions,
   viewSubtitle,
 } from "./measures";

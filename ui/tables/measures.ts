@@ -2,11 +2,16 @@ import {
   monthLabel,
   NONE_ID,
   NO_STATUS_LABEL,
+  tallyValue,
+  type DisplayUnit,
   type EvaluatedRow,
   type Measure,
   type PlanStatus,
+  type StatusBreakdownEntry,
   type StockSnapshot,
+  type Tally,
 } from "../core";
+import { qtyInUnit } from "../spreadsheet";
 import { UNGROUPED_LABEL } from "./labels";
 import { compareText } from "./sort";
 import type { FilterOption } from "./controls";
@@ -17,6 +22,35 @@ export function effectiveMeasure(
   curSnap: Pick<StockSnapshot, "hasAmount"> | null,
 ): Measure {
   return measure === "amount" && !curSnap?.hasAmount ? "qty" : measure;
+}
+
+/** A figure of the measure as shown: a quantity in the display unit; Lot counts and amounts as they are. */
+export function shownMeasureValue(value: number, measure: Measure, unit: DisplayUnit): number {
+  return measure === "qty" ? qtyInUnit(value, unit) : value;
+}
+
+export function shownTallyValue(
+  tally: Tally | null | undefined,
+  measure: Measure,
+  unit: DisplayUnit,
+): number {
+  return shownMeasureValue(tallyValue(tally, measure), measure, unit);
+}
+
+/** Plan entries as shown: quantities in the display unit. */
+export function shownBreakdown(
+  entries: StatusBreakdownEntry[],
+  measure: Measure,
+  unit: DisplayUnit,
+): StatusBreakdownEntry[] {
+  if (measure !== "qty") return entries;
+  const shown = (kg: number | null) => (kg === null ? null : qtyInUnit(kg, unit));
+  return entries.map((e) => ({ ...e, cur: qtyInUnit(e.cur, unit), prev: shown(e.prev) }));
+}
+
+/** The text written after a figure of the measure: the unit, "건" for Lot counts, none for amounts. */
+export function measureUnitText(measure: Measure, unit: DisplayUnit): string {
+  return measure === "qty" ? unit : measure === "count" ? "건" : "";
 }
 
 export function measureLabel(measure: Measure, unit: string): string {
