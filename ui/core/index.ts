@@ -94,6 +94,7 @@ export {
   detectIssues,
   groupIssuesByKind,
   warnCount,
+  planStatusOf,
   statusAtMonth,
 } from "./issues";
 export {

@@ -31,6 +31,7 @@ function inputs(over: Partial<StatusInputs> = {}): StatusInputs {
     measure: "qty",
     mode: "full",
     showItemCode: false,
+    statusOf: () => null,
     ...over,
   };
 }

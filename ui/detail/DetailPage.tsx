@@ -94,6 +94,7 @@ export function DetailPage() {
     "cmpMonth",
     "toast",
     "lots",
+    "statusOf",
     "rawSnapshots",
     "noMovement",
     "curRows",
@@ -272,7 +273,7 @@ export function DetailPage() {
         return (
           <StatusCell
             statuses={settings.statuses}
-            value={rep.status ?? null}
+            value={store.statusOf(rep.lotKey)}
             onChange={(s) => actions.setLineStatus(rep, s)}
           />
         );

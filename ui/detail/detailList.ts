@@ -10,7 +10,7 @@ import type {
   Settings,
   StillRun,
 } from "../core";
-import { NONE_ID, pairByLot, pairByRow, reasonName } from "../core";
+import { NONE_ID, pairByLot, pairByRow, planStatusOf, reasonName } from "../core";
 import type { ExportColumn, ExportRow, ExportTable } from "../tables";
 import { TOTAL_ROW_ID, mergeColumnOrder, sortRowsByColumns } from "../tables";
 import { formatNumber } from "../spreadsheet";
@@ -243,6 +243,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
   const stillOf = (rec: DetailRecord): number | null =>
     rec.cur === null || stillRuns === null ? null : (stillRuns.get(rec.cur.lotKey)?.months ?? null);
   const q = f.q.trim().toLowerCase();
+  const statusOf = planStatusOf(inp.lots);
 
   const issueKinds = new Map<string, Set<string>>();
   for (const issue of inp.checks) {
@@ -296,7 +297,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       const pass = basis === "prev" ? inPrev : basis === "both" ? inPrev || inCur : inCur;
       if (!pass) continue;
     }
-    if (statuses.size > 0 && !statuses.has(rep.status ?? NONE_ID)) continue;
+    if (statuses.size > 0 && !statuses.has(statusOf(rep.lotKey) ?? NONE_ID)) continue;
     if (reasons.size > 0 && !reasons.has(reasonIdOf(inp.settings, inp.lots, rep.lotKey) ?? NONE_ID)) continue;
     if (withPrev && changes.size > 0) {
       const transfer = changes.has(TRANSFER_CHANGE) && rec.pair.transferQty > 0;
@@ -326,6 +327,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       settings: inp.settings,
       sortedBuckets: inp.sortedBuckets,
       withPrev,
+      status: statusOf(rep.lotKey),
       reasonName: reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, rep.lotKey), ""),
       memo: inp.lastMemo(rep.lotKey),
       editMark: rec.cur !== null && "uid" in rec.cur ? editMark(inp.editState(rec.cur.uid)) : "",

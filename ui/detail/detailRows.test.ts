@@ -69,11 +69,12 @@ describe("detail list", () => {
   });
 
   it("shows a gone line from its previous row with an empty current side", () => {
-    const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, status: "scrap", receivedDate: null })]);
+    const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, receivedDate: null })]);
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
       withPrev: true,
+      status: "scrap",
       reasonName: "",
       memo: "폐기 예정",
       editMark: "수정",
@@ -103,6 +104,7 @@ describe("detail list", () => {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
       withPrev: true,
+      status: null,
       reasonName: "품질 이상",
       memo: "",
       editMark: "",

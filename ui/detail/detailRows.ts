@@ -66,6 +66,8 @@ export interface DetailRowOptions {
   settings: Pick<Settings, "statuses">;
   sortedBuckets: readonly Bucket[];
   withPrev: boolean;
+  /** The Lot's plan status; null when none. */
+  status: string | null;
   /** Name of the Lot's reason; empty when none. */
   reasonName: string;
   /** The Lot's latest memo; empty when none. */
@@ -94,7 +96,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     qty: cur === null ? 0 : cur.qty,
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
-    status: statusName(o.settings.statuses, rep.status),
+    status: statusName(o.settings.statuses, o.status),
     reason: o.reasonName,
     memo: o.memo,
     src: cur !== null && "src" in cur && typeof cur.src === "number" ? cur.src : null,

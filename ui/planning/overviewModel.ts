@@ -4,6 +4,7 @@ import {
   NO_STATUS_LABEL,
   addToTally,
   newTally,
+  planStatusOf,
   statusBreakdown,
   tallyValue,
   type EvaluatedRow,
@@ -62,6 +63,7 @@ export function planEntries(inputs: OverviewInputs, f: PlanFilters): StatusBreak
   return statusBreakdown(
     inputs.curRows,
     inputs.cmpRows,
+    planStatusOf(inputs.records),
     inputs.statusAtCmp,
     inputs.statuses,
     inputs.measure,
@@ -87,6 +89,7 @@ interface ItemGroup {
 export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): ExportTable {
   const { statuses, reasons, records, measure, showItemCode } = inputs;
   const statusIds = new Set(statuses.map((s) => s.id));
+  const statusOf = planStatusOf(records);
   const reasonNames = new Map(reasons.map((r) => [r.id, r.name]));
   const groups = new Map<string, ItemGroup>();
   for (const row of longFiltered(inputs, f)) {
@@ -98,7 +101,8 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
       groups.set(key, g);
     }
     addToTally(g.all, row);
-    const slot = row.status != null && statusIds.has(row.status) ? row.status : NONE_ID;
+    const status = statusOf(row.lotKey);
+    const slot = status != null && statusIds.has(status) ? status : NONE_ID;
     let t = g.byStatus.get(slot);
     if (!t) g.byStatus.set(slot, (t = newTally()));
     addToTally(t, row);

@@ -2,6 +2,7 @@ import {
   detectIssues,
   effectiveRows,
   monthsWithoutMovement,
+  planStatusOf,
   statusAtMonth,
   type EvaluatedRow,
   type GroupLookup,
@@ -162,6 +163,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
   const cmpRowsOf = rowsMemo(evaluate);
   const kgRowsOf = rowsMemo(evaluate);
   const kgCmpRowsOf = rowsMemo(evaluate);
+  const statusOf = memo(planStatusOf);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );
@@ -204,6 +206,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       // The same evaluated months as kept, without a copy: the unit of the rows above is applied to them.
       curKgRows: kgRowsOf(curSnap, buckets, ageMethod, lots.meta, lookup, "kg") ?? EMPTY_ROWS,
       cmpKgRows: kgCmpRowsOf(cmpSnap, buckets, ageMethod, lots.meta, lookup, "kg"),
+      statusOf: statusOf(lots.meta),
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,

@@ -139,6 +139,8 @@ export interface DerivedValues {
   /** The same rows with quantities in kilograms, for figures with a unit of their own. */
   curKgRows: EvaluatedRow[];
   cmpKgRows: EvaluatedRow[] | null;
+  /** Each Lot's plan status now; plans are read through it, never from the evaluated rows. */
+  statusOf: StatusAt;
   statusAtCmp: StatusAt;
   checks: LotIssue[];
   hasGroups: boolean;
