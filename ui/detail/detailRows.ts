@@ -78,6 +78,16 @@ export interface DetailRowOptions {
 
 type PairRow = EvaluatedRow | LotRow;
 
+/** The cells of a listed line that follow its Lot's record and memo rather than its stock. */
+export function planCells(
+  settings: Pick<Settings, "statuses">,
+  status: string | null,
+  reasonName: string,
+  memo: string,
+): { status: string; reason: string; memo: string } {
+  return { status: statusName(settings.statuses, status), reason: reasonName, memo };
+}
+
 /** One detail-list record from a line pair or a Lot pair; the representative row is the current one if any. */
 export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): ExportRow {
   const cur: PairRow | null = pair.cur;
@@ -96,9 +106,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     qty: cur === null ? 0 : cur.qty,
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
-    status: statusName(o.settings.statuses, o.status),
-    reason: o.reasonName,
-    memo: o.memo,
+    ...planCells(o.settings, o.status, o.reasonName, o.memo),
     src: cur !== null && "src" in cur && typeof cur.src === "number" ? cur.src : null,
     edit: cur === null ? "" : o.editMark,
   };
