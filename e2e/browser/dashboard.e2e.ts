@@ -203,15 +203,7 @@ describe("dashboard in the browser preview", () => {
     expect(await lotsInDetailList()).toEqual(lotsOf(cur.filter((r) => r.bucketIndex > 0)));
 
     const planOf = (k: string) => LOTS[k]?.status ?? null;
-    const actions = lotActions(
-      cur,
-      cmp,
-      planOf,
-      planOf,
-      DEFAULT_SETTINGS.buckets,
-      "fullMonth",
-      MAR.baseDate,
-    );
+    const actions = lotActions(cur, cmp, planOf, planOf, DEFAULT_SETTINGS.buckets, "fullMonth", MAR.baseDate);
     const expected = [
       actions.undecided,
       actions.scrapPending,

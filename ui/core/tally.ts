@@ -301,7 +301,8 @@ export function statusBreakdown(
     status != null && known.has(status) ? status : NONE_ID;
 
   for (const r of curRows) {
-    if (r.bucketIndex > 0 && (!filter || filter(r))) addToTally(cur.get(slot(statusOf(r.lotKey))) as Tally, r);
+    if (r.bucketIndex > 0 && (!filter || filter(r)))
+      addToTally(cur.get(slot(statusOf(r.lotKey))) as Tally, r);
   }
   if (cmpRows) {
     for (const r of cmpRows) {
