@@ -205,8 +205,8 @@ export function DetailPage() {
   const clearSelection = () => setSelection(new Set());
 
   const names = useMemo(
-    () => distinct([...store.curRows, ...(store.cmpRows ?? [])].map((r) => r.itemName)),
-    [store],
+    () => distinct([...curRows, ...(cmpRows ?? [])].map((r) => r.itemName)),
+    [curRows, cmpRows],
   );
   const warehouses = useMemo(
     () => distinct([...curRows, ...(cmpRows ?? [])].map((r) => r.warehouse)),
