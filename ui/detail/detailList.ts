@@ -296,6 +296,7 @@ function readsPlans(f: DetailFilters): boolean {
 }
 
 function withPlansOf(listing: DetailListing, before: DetailInputs, inp: DetailInputs): DetailListing {
+  if (before.lots === inp.lots && before.lastMemo === inp.lastMemo) return listing;
   const statusOf = planStatusOf(inp.lots);
   const shown = listing.table.rows;
   const memosChanged = before.lastMemo !== inp.lastMemo;
