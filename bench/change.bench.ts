@@ -6,6 +6,7 @@ import {
   DEFAULT_SETTINGS,
   evaluateRows,
   pairByLot,
+  planStatusOf,
   sortBuckets,
   type EvaluatedRow,
   type LotRecords,
@@ -130,7 +131,7 @@ function pageAnalysis(
   f: ChangeFilters,
   ctx: ChangeContext,
 ) {
-  const a = analysePairs(filterChangePairs(all, cur, prev, f), ctx.showCodes);
+  const a = analysePairs(filterChangePairs(all, cur, prev, f, planStatusOf(ctx.lots)), ctx.showCodes);
   buildCards(a, ctx);
   buildTransferCard(a, ctx);
   buildSummaryTable(a, "item", ctx);

@@ -13,6 +13,7 @@ import {
   makeLotKey,
   pairByLot,
   sortBuckets,
+  planStatusOf,
   statusAtMonth,
   stockOutlook,
   type EvaluatedRow,
@@ -177,6 +178,7 @@ async function models(): Promise<void> {
   const cur = evaluateRows(months[11], settings, lots);
   const cmp = evaluateRows(months[10], settings, lots);
   const statusAt = statusAtMonth([], lots, months[10].month);
+  const statusOf = planStatusOf(lots);
   const checks = detectIssues(cur, cmp, months[11].baseDate);
   const sorted = sortBuckets(settings.buckets);
   const display = measureDisplay("qty", months[11], 2, "kg");
@@ -187,6 +189,7 @@ async function models(): Promise<void> {
     const actions = lotActions(
       rows,
       prev,
+      statusOf,
       statusAt,
       settings.buckets,
       settings.ageMethod,
@@ -194,7 +197,7 @@ async function models(): Promise<void> {
     );
     todoCards(actions, settings.statuses, sorted, months[10].month, "qty");
     topItems(rows, prev, "qty");
-    planProgress(rows, settings.statuses, "qty");
+    planProgress(rows, statusOf, settings.statuses, "qty");
     inspectionCount(checks, months[11]);
   };
   report(
@@ -204,7 +207,7 @@ async function models(): Promise<void> {
   );
   const core = time(9, () => {
     longTermFlows(pairByLot(cur, cmp));
-    lotActions(cur, cmp, statusAt, settings.buckets, settings.ageMethod, months[11].baseDate);
+    lotActions(cur, cmp, statusOf, statusAt, settings.buckets, settings.ageMethod, months[11].baseDate);
   });
   console.log(`    그중 코어의 Lot 짝짓기·장기 흐름·할 일 Lot          ${core.toFixed(1).padStart(8)} ms`);
 

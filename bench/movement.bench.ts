@@ -105,6 +105,7 @@ const inputs = {
   unit: "kg" as const,
   mode: "full" as const,
   showItemCode: false,
+  statusOf: () => null,
 };
 
 // The three tables' keys as the status page forms them, over tables of just those rows.

@@ -159,7 +159,9 @@ show(
 );
 show(
   "  of which lotActions",
-  time(31, () => lotActions(cur, prev, statusAt, settings.buckets, settings.ageMethod, "2025-03-31")),
+  time(31, () =>
+    lotActions(cur, prev, statusAt, statusAt, settings.buckets, settings.ageMethod, "2025-03-31"),
+  ),
   50,
 );
 show(
@@ -175,7 +177,15 @@ show(
   time(31, () => {
     const groups = planExecutionGroups(pairByLot(cur, prev), statusAt, statusAt, settings.statuses);
     buildCheckTable({ groups, statuses: settings.statuses, cmpLabel: "2월", curLabel: "3월", unit: "kg" });
-    const actions = lotActions(cur, prev, statusAt, settings.buckets, settings.ageMethod, "2025-03-31");
+    const actions = lotActions(
+      cur,
+      prev,
+      statusAt,
+      statusAt,
+      settings.buckets,
+      settings.ageMethod,
+      "2025-03-31",
+    );
     todoCards({
       actions,
       statuses: settings.statuses,

@@ -11,6 +11,7 @@ import { PROGRAM, launchDesktop } from "../e2e/desktop/desktopApp";
 import {
   DEFAULT_SETTINGS,
   evaluateRows,
+  planStatusOf,
   shortMonthLabel,
   sortBuckets,
   type EvaluatedRow,
@@ -103,12 +104,13 @@ const kgCmpRows = evaluated(prev, "2025-02-28");
 
 function computeReport(kgCur: EvaluatedRow[], kgCmp: EvaluatedRow[]) {
   const asOf = planHistoryStart([], "2025-02").useAsOf;
-  const planOf = asOf ? () => null : (r: { status: string | null }) => r.status;
+  const statusOf = planStatusOf(lots);
+  const planOfCmp = asOf ? () => null : statusOf;
   const cmpM = shortMonthLabel("2025-02");
   const curM = shortMonthLabel("2025-03");
-  const use = classReport(kgCur, kgCmp, buckets, settings.statuses, planOf, cmpM, curM);
+  const use = classReport(kgCur, kgCmp, buckets, settings.statuses, statusOf, planOfCmp, cmpM, curM);
   const usage = usageView(longTermUsageTable(kgCur, kgCmp, buckets, cmpM, curM));
-  const review = reviewLines("폐기", scrapLines(scrapItems(kgCur), 2));
+  const review = reviewLines("폐기", scrapLines(scrapItems(kgCur, statusOf), 2));
   const groups = consumptionGroups(kgCur, kgCmp, "g1");
   return [use, usage, review, consumptionLines(groups.slice(0, 5), "t", () => "")];
 }

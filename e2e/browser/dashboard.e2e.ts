@@ -202,14 +202,8 @@ describe("dashboard in the browser preview", () => {
     await expect.poll(title).toBe("세부 리스트");
     expect(await lotsInDetailList()).toEqual(lotsOf(cur.filter((r) => r.bucketIndex > 0)));
 
-    const actions = lotActions(
-      cur,
-      cmp,
-      (k) => LOTS[k]?.status ?? null,
-      DEFAULT_SETTINGS.buckets,
-      "fullMonth",
-      MAR.baseDate,
-    );
+    const planOf = (k: string) => LOTS[k]?.status ?? null;
+    const actions = lotActions(cur, cmp, planOf, planOf, DEFAULT_SETTINGS.buckets, "fullMonth", MAR.baseDate);
     const expected = [
       actions.undecided,
       actions.scrapPending,

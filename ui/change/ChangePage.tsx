@@ -89,6 +89,7 @@ function ChangeView() {
     "unit",
     "decimals",
     "lots",
+    "statusOf",
     "curMonth",
     "cmpMonth",
     "openDetail",
@@ -119,7 +120,7 @@ function ChangeView() {
     if (isSheet(nav.tab)) setExpansion((e) => setAll(e, nav.tab as SheetKind, true));
   }
 
-  const { curRows, cmpRows, settings, curSnap } = store;
+  const { curRows, cmpRows, settings, curSnap, statusOf } = store;
   const q = useDeferredValue(f.q);
   const groupView: SummaryView = view === "group" && store.hasGroups ? "group" : "item";
   const sortedBuckets = useMemo(() => sortBuckets(settings.buckets), [settings.buckets]);
@@ -155,8 +156,8 @@ function ChangeView() {
   const filter = useMemo(() => ({ q, groups: f.groups, statuses: f.statuses }), [q, f.groups, f.statuses]);
   const allPairs = useMemo(() => pairByLot(curRows, cmpRows ?? []), [curRows, cmpRows]);
   const analysis = useMemo(
-    () => analysePairs(filterChangePairs(allPairs, curRows, cmpRows ?? [], filter), showCodes),
-    [allPairs, curRows, cmpRows, filter, showCodes],
+    () => analysePairs(filterChangePairs(allPairs, curRows, cmpRows ?? [], filter, statusOf), showCodes),
+    [allPairs, curRows, cmpRows, filter, statusOf, showCodes],
   );
   const inForce = changeFilterInForce(f);
   const cards = useMemo(() => buildCards(analysis, ctx), [analysis, ctx]);

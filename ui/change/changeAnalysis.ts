@@ -9,6 +9,7 @@ import {
   type LongTermFlow,
   type LotPair,
   type LotRow,
+  type StatusAt,
   type Tally,
 } from "../core";
 
@@ -31,12 +32,12 @@ export function changeFilterInForce(f: ChangeFilters): boolean {
   return f.q.trim() !== "" || f.groups.length > 0 || f.statuses.length > 0;
 }
 
-function rowTest(f: ChangeFilters): (row: EvaluatedRow) => boolean {
+function rowTest(f: ChangeFilters, statusOf: StatusAt): (row: EvaluatedRow) => boolean {
   const q = f.q.trim().toLowerCase();
   const statuses = f.statuses.length > 0 ? new Set(f.statuses) : null;
   const groups = f.groups.length > 0 ? new Set(f.groups) : null;
   return (r) => {
-    if (statuses !== null && !statuses.has(r.status ?? NONE_ID)) return false;
+    if (statuses !== null && !statuses.has(statusOf(r.lotKey) ?? NONE_ID)) return false;
     if (groups !== null && !groups.has(r.g1 ?? "")) return false;
     if (q === "") return true;
     return (
@@ -48,8 +49,12 @@ function rowTest(f: ChangeFilters): (row: EvaluatedRow) => boolean {
 }
 
 /** The page filter, applied to both months before pairing. */
-export function filterChangeRows(rows: readonly EvaluatedRow[], f: ChangeFilters): readonly EvaluatedRow[] {
-  return changeFilterInForce(f) ? rows.filter(rowTest(f)) : rows;
+export function filterChangeRows(
+  rows: readonly EvaluatedRow[],
+  f: ChangeFilters,
+  statusOf: StatusAt,
+): readonly EvaluatedRow[] {
+  return changeFilterInForce(f) ? rows.filter(rowTest(f, statusOf)) : rows;
 }
 
 /**
@@ -63,9 +68,10 @@ export function filterChangePairs(
   curRows: readonly EvaluatedRow[],
   cmpRows: readonly EvaluatedRow[],
   f: ChangeFilters,
+  statusOf: StatusAt,
 ): LotPair[] {
   if (!changeFilterInForce(f)) return allPairs;
-  const passes = rowTest(f);
+  const passes = rowTest(f, statusOf);
   const out: LotPair[] = [];
   for (const pair of allPairs) {
     let kept = 0;

@@ -8,6 +8,7 @@ import {
   type EvaluatedRow,
   type Measure,
 } from "../core";
+import { plansByLot } from "../core/fixtures";
 import { formatCell } from "../spreadsheet";
 import {
   EMPTY_CHANGE_FILTERS,
@@ -44,7 +45,6 @@ interface Line {
   b: number;
   amount?: number;
   g1?: string;
-  status?: string | null;
 }
 
 function row(l: Line, i: number): EvaluatedRow {
@@ -61,7 +61,6 @@ function row(l: Line, i: number): EvaluatedRow {
     receivedDate: l.b < 0 ? null : "2024-01-01",
     months: l.b < 0 ? null : 12,
     bucketIndex: l.b,
-    status: l.status ?? null,
   };
   if (l.code !== undefined) r.itemCode = l.code;
   if (l.amount !== undefined) r.amount = l.amount;
@@ -391,9 +390,10 @@ describe("the page's texts and tables", () => {
 
 describe("filterChangeRows", () => {
   const all = rows([
-    { item: "설탕", code: "SG-1", lot: "240101A", status: "use", g1: "당류", b: 1 },
-    { item: "소금", lot: "240202B", status: null, b: 1 },
+    { item: "설탕", code: "SG-1", lot: "240101A", g1: "당류", b: 1 },
+    { item: "소금", lot: "240202B", b: 1 },
   ]);
+  const plans = plansByLot({ "240101A": "use" });
   it.each([
     [{ q: "sg-", groups: [], statuses: [] }, ["설탕"]],
     [{ q: " 202b ", groups: [], statuses: [] }, ["소금"]],
@@ -401,7 +401,7 @@ describe("filterChangeRows", () => {
     [{ q: "", groups: [], statuses: ["__none__"] }, ["소금"]],
     [{ q: "", groups: ["당류"], statuses: ["use"] }, ["설탕"]],
   ])("%j keeps %j", (f, names) => {
-    expect(filterChangeRows(all, f).map((r) => r.itemName)).toEqual(names);
+    expect(filterChangeRows(all, f, plans).map((r) => r.itemName)).toEqual(names);
   });
 });
 
@@ -485,6 +485,7 @@ describe("filterChangePairs", () => {
     { q: "", groups: [""], statuses: [] },
     { q: "", groups: [], statuses: ["__none__"] },
   ];
+  const plans = plansByLot({ L1: "use", L7: "scrap" });
   it("gives the pairs of the filtered lines, also when the filter splits a Lot", () => {
     for (const seed of [3, 11, 19]) {
       const [cur, prev] = randomMonths(seed);
@@ -493,8 +494,8 @@ describe("filterChangePairs", () => {
       prev.push(row({ lot: "split", code: "C9", b: 1 }, 901));
       const all = pairByLot(cur, prev);
       for (const f of filters)
-        expect(shape(filterChangePairs(all, cur, prev, f)), JSON.stringify(f)).toEqual(
-          shape(pairByLot(filterChangeRows(cur, f), filterChangeRows(prev, f))),
+        expect(shape(filterChangePairs(all, cur, prev, f, plans)), JSON.stringify(f)).toEqual(
+          shape(pairByLot(filterChangeRows(cur, f, plans), filterChangeRows(prev, f, plans))),
         );
     }
   });

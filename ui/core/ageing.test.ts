@@ -96,7 +96,6 @@ describe("evaluateRows", () => {
       receivedDate: "2024-02-29",
       months: 11,
       bucketIndex: 1,
-      status: null,
     });
     expect(out[1]).toMatchObject({ receivedDate: null, months: null, bucketIndex: -1 });
     expect(out[2]).toMatchObject({ months: 0, bucketIndex: 0 });
@@ -119,8 +118,8 @@ describe("evaluateRows", () => {
       settings,
       lots,
     );
-    expect(out[0]).toMatchObject({ receivedDate: "2023-01-10", months: 24, bucketIndex: 2, status: "scrap" });
-    expect(out[1]).toMatchObject({ receivedDate: "2024-01-01", months: 12, bucketIndex: 1, status: null });
+    expect(out[0]).toMatchObject({ receivedDate: "2023-01-10", months: 24, bucketIndex: 2 });
+    expect(out[1]).toMatchObject({ receivedDate: "2024-01-01", months: 12, bucketIndex: 1 });
   });
 
   it("gives lines whose texts differ only in blanks the same Lot", () => {
@@ -135,10 +134,12 @@ describe("evaluateRows", () => {
       settings,
       lots,
     );
-    expect(out.map((r) => [r.lotKey, r.rowKey, r.status, r.receivedDate])).toEqual([
-      ["원료A\u241FL-9", "원료A\u241F1창고\u241FL-9", "use", "2024-01-10"],
-      ["원료A\u241FL-9", "원료A\u241F2창고\u241FL-9", "use", "2024-01-10"],
+    expect(out.map((r) => [r.lotKey, r.rowKey, r.receivedDate])).toEqual([
+      ["원료A\u241FL-9", "원료A\u241F1창고\u241FL-9", "2024-01-10"],
+      ["원료A\u241FL-9", "원료A\u241F2창고\u241FL-9", "2024-01-10"],
     ]);
+    // The plan is read from the Lot records where it is shown, so a plan change keeps the rows.
+    expect("status" in out[0]).toBe(false);
     expect(out[0].itemName).toBe(" 원료A");
   });
 
@@ -162,8 +163,9 @@ describe("evaluateRows", () => {
       throw new Error("조회 실패");
     };
     const snap = { rows: [stock({ lot: "240101-01" })], baseDate: "2025-01-31" };
-    expect(() => evaluateRows(snap, settings, { [key]: rec(key, { status: "scrap" }) }, failing)).toThrow();
-    expect(evaluateRows(snap, settings, {})[0].status).toBeNull();
+    const overridden = { [key]: rec(key, { receivedOverride: "2020-05-05" }) };
+    expect(() => evaluateRows(snap, settings, overridden, failing)).toThrow();
+    expect(evaluateRows(snap, settings, {})[0].receivedDate).toBe("2024-01-01");
   });
 
   it("asks the group lookup once per item name", () => {

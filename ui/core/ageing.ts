@@ -90,7 +90,6 @@ class LotSlots {
   months = new Int32Array(0);
   bucket = new Int32Array(0);
   received: (string | null)[] = [];
-  status: (string | null)[] = [];
   record: (LotRecord | undefined)[] = [];
 
   fit(limit: number): void {
@@ -101,7 +100,6 @@ class LotSlots {
     this.bucket = grown(this.bucket, size);
     while (this.received.length < size) {
       this.received.push(null);
-      this.status.push(null);
       this.record.push(undefined);
     }
   }
@@ -142,7 +140,7 @@ function packDate(p: DateParts): number {
 
 /**
  * Ages and buckets every row of a month. A row finds its Lot number from its own item and Lot texts;
- * date, age, bucket and plan status are worked out once per Lot, and the key texts come from the
+ * date, age and bucket are worked out once per Lot, and the key texts come from the
  * session's dictionary, so a row costs one new object.
  */
 export function evaluateRows(
@@ -157,7 +155,7 @@ export function evaluateRows(
   try {
     return evaluateAll(snapshot.rows, age, groupOf ?? null, run);
   } finally {
-    // A record left in its slot would give its status to a later evaluation without that record.
+    // A record left in its slot would give its receipt-date override to a later evaluation without that record.
     for (const rid of recordIds) slots.record[rid] = undefined;
   }
 }
@@ -200,7 +198,6 @@ function evaluateAll(
       slots.received[id],
       months < 0 ? null : months,
       slots.bucket[id],
-      slots.status[id],
       groups,
     );
   }
@@ -271,7 +268,6 @@ function evaluateLot(id: number, age: AgeReader, run: number): void {
   slots.months[id] = months;
   slots.bucket[id] = bucketIndexOf(months < 0 ? null : months, age.sorted);
   slots.received[id] = received;
-  slots.status[id] = record?.status ?? null;
 }
 
 /** `monthsBetweenParts` on a packed receipt date. */
@@ -297,7 +293,6 @@ function evaluatedRow(
   receivedDate: string | null,
   months: number | null,
   bucketIndex: number,
-  status: string | null,
   groups: ItemGroupPair | null,
 ): EvaluatedRow {
   const { itemName, lot, warehouse, qty, uid, amount, src } = row;
@@ -306,7 +301,7 @@ function evaluatedRow(
     if (amount === undefined) {
       ev =
         src === undefined
-          ? { itemName, lot, warehouse, qty, uid, lotKey, rowKey, receivedDate, months, bucketIndex, status }
+          ? { itemName, lot, warehouse, qty, uid, lotKey, rowKey, receivedDate, months, bucketIndex }
           : {
               itemName,
               lot,
@@ -319,7 +314,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
             };
     } else {
       ev =
@@ -336,7 +330,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
             }
           : {
               itemName,
@@ -351,7 +344,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
             };
     }
   } else {
@@ -370,7 +362,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
               g1,
               g2,
             }
@@ -386,7 +377,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
               g1,
               g2,
             };
@@ -405,7 +395,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
               g1,
               g2,
             }
@@ -422,7 +411,6 @@ function evaluatedRow(
               receivedDate,
               months,
               bucketIndex,
-              status,
               g1,
               g2,
             };

@@ -12,7 +12,7 @@ import {
   relativeChange,
   warehouseTransfer,
 } from "./compare";
-import { randomMonths, row } from "./fixtures";
+import { plansByLot, randomMonths, row } from "./fixtures";
 import { DEFAULT_SETTINGS } from "./settings";
 import type { EvaluatedRow, FlowContribution, Tally } from "./types";
 
@@ -236,22 +236,23 @@ describe("Lot actions", () => {
 
   it("finds undecided, scrap-pending and use-delayed Lots", () => {
     const cur = [
-      r({ lot: "U", status: null }),
-      r({ lot: "S", status: "scrap", bucketIndex: 0 }),
-      r({ lot: "D", status: "use", qty: 100 }),
-      r({ lot: "D", status: "use", qty: 0, warehouse: "2창고" }),
-      r({ lot: "R", status: "use", qty: 50 }),
-      r({ lot: "N", status: "scrap" }),
+      r({ lot: "U" }),
+      r({ lot: "S", bucketIndex: 0 }),
+      r({ lot: "D", qty: 100 }),
+      r({ lot: "D", qty: 0, warehouse: "2창고" }),
+      r({ lot: "R", qty: 50 }),
+      r({ lot: "N" }),
     ];
+    const plans = plansByLot({ S: "scrap", D: "use", R: "use", N: "scrap" });
     const cmp = [r({ lot: "S" }), r({ lot: "D", qty: 100.0000005 }), r({ lot: "R", qty: 80 })];
     const atCmp = (key: string) =>
       ({ S: "scrap", D: "use", R: "use", N: "scrap" })[key.split("\u241F")[1]] ?? null;
-    const out = lotActions(cur, cmp, atCmp, BUCKETS, "fullMonth", "2025-03-31");
+    const out = lotActions(cur, cmp, plans, atCmp, BUCKETS, "fullMonth", "2025-03-31");
     expect(out.undecided.map((x) => x.lot)).toEqual(["U"]);
     expect(out.scrapPending.map((x) => x.lot)).toEqual(["S"]);
     expect(out.useDelayed.map((x) => x.warehouse)).toEqual(["1창고", "2창고"]);
 
-    const alone = lotActions(cur, null, null, BUCKETS, "fullMonth", "2025-03-31");
+    const alone = lotActions(cur, null, plans, null, BUCKETS, "fullMonth", "2025-03-31");
     expect(alone.scrapPending).toEqual([]);
     expect(alone.useDelayed).toEqual([]);
     expect(alone.undecided).toHaveLength(1);
@@ -259,6 +260,7 @@ describe("Lot actions", () => {
       lotActions(
         [r({ receivedDate: "2024-09-30", months: 6, bucketIndex: 0 })],
         null,
+        plans,
         null,
         BUCKETS,
         "fullMonth",

@@ -149,13 +149,13 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
 
 /** One object literal per common shape, so that the fields sit inside the object (see `evaluatedRow`). */
 function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: number | undefined): LotRow {
-  const { itemName, lot, lotKey, receivedDate, months, bucketIndex, status, g1, g2 } = first;
+  const { itemName, lot, lotKey, receivedDate, months, bucketIndex, g1, g2 } = first;
   const rowKey = lotKey;
   let out: LotRow;
   if (g1 === undefined || g2 === undefined) {
     out =
       amount === undefined
-        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex, status }
+        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex }
         : {
             itemName,
             lot,
@@ -167,14 +167,13 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
             receivedDate,
             months,
             bucketIndex,
-            status,
           };
     if (g1 !== undefined) out.g1 = g1;
     if (g2 !== undefined) out.g2 = g2;
   } else {
     out =
       amount === undefined
-        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex, status, g1, g2 }
+        ? { itemName, lot, warehouse, qty, lotKey, rowKey, receivedDate, months, bucketIndex, g1, g2 }
         : {
             itemName,
             lot,
@@ -186,7 +185,6 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
             receivedDate,
             months,
             bucketIndex,
-            status,
             g1,
             g2,
           };
@@ -704,12 +702,13 @@ function sumByLot(rows: readonly EvaluatedRow[]): Map<string, number> {
 export function lotActions(
   rows: readonly EvaluatedRow[],
   cmpRows: readonly EvaluatedRow[] | null | undefined,
+  statusOf: StatusAt,
   statusAtCmp: StatusAt | null | undefined,
   buckets: readonly Bucket[],
   ageMethod: AgeMethod,
   baseDate: string,
 ): LotActions {
-  const undecided = rows.filter((r) => r.bucketIndex > 0 && r.status == null);
+  const undecided = rows.filter((r) => r.bucketIndex > 0 && statusOf(r.lotKey) == null);
   const scrapPending: EvaluatedRow[] = [];
   const useDelayed: EvaluatedRow[] = [];
   if (cmpRows && statusAtCmp) {
@@ -719,10 +718,11 @@ export function lotActions(
       const before = cmpSums.get(r.lotKey);
       if (before === undefined) continue;
       const planned = statusAtCmp(r.lotKey);
-      if (planned === "scrap" && r.status === "scrap") scrapPending.push(r);
+      const status = statusOf(r.lotKey);
+      if (planned === "scrap" && status === "scrap") scrapPending.push(r);
       else if (
         planned === "use" &&
-        r.status === "use" &&
+        status === "use" &&
         (curSums.get(r.lotKey) as number) >= before - QTY_TOLERANCE
       )
         useDelayed.push(r);

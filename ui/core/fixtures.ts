@@ -1,7 +1,7 @@
 // Small factories that keep the core's tests short. Not part of the public API.
 import { KEY_SEP, makeLotKey } from "./ageing";
 import { assignUids } from "./overlay";
-import type { EvaluatedRow, LotRecord, RawStockRow, StockRow, StockSnapshot } from "./types";
+import type { EvaluatedRow, LotRecord, RawStockRow, StatusAt, StockRow, StockSnapshot } from "./types";
 
 let seq = 0;
 
@@ -20,10 +20,14 @@ export function row(over: Partial<EvaluatedRow> = {}): EvaluatedRow {
     receivedDate: null,
     months: null,
     bucketIndex: 0,
-    status: null,
     ...base,
     ...over,
   };
+}
+
+/** Plan statuses by Lot text, read by Lot key as the store's `statusOf` is; other Lots have none. */
+export function plansByLot(plans: Record<string, string | null>): StatusAt {
+  return (lotKey) => plans[lotKey.slice(lotKey.indexOf(KEY_SEP) + 1)] ?? null;
 }
 
 /** A Lot record without plan, reason or date unless given. */

@@ -95,6 +95,7 @@ export {
   issueNote,
   groupIssuesByKind,
   warnCount,
+  planStatusOf,
   statusAtMonth,
 } from "./issues";
 export {

@@ -131,6 +131,12 @@ export function warnCount(issues: readonly LotIssue[]): number {
   return n;
 }
 
+/** Each Lot's plan status now, read from its record; null for a Lot without record or plan. */
+export function planStatusOf(records: LotRecords | null | undefined): (lotKey: string) => string | null {
+  const meta = records ?? {};
+  return (key) => (Object.prototype.hasOwnProperty.call(meta, key) ? (meta[key].status ?? null) : null);
+}
+
 /**
  * A Lot's plan status as it stood at a month, rebuilt from its plan changes. A removed plan is a
  * change to null, so entries are told apart by whether they carry `statusTo` at all.
@@ -140,9 +146,7 @@ export function statusAtMonth(
   records: LotRecords | null | undefined,
   month: string | null | undefined,
 ): (lotKey: string) => string | null {
-  const meta = records ?? {};
-  const current = (key: string): string | null =>
-    Object.prototype.hasOwnProperty.call(meta, key) ? (meta[key].status ?? null) : null;
+  const current = planStatusOf(records);
   if (!month) return current;
 
   const changes = new Map<string, HistoryEntry[]>();

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { evaluateRows } from "./ageing";
-import { randomMonths, row } from "./fixtures";
+import { plansByLot, randomMonths, row } from "./fixtures";
 import {
   addToTally,
   countLots,
@@ -194,19 +194,17 @@ describe("distinct Lots across warehouses, months and tallies", () => {
 
 describe("statusBreakdown and long-term ratio", () => {
   const cur = [
-    row({ lot: "L1", bucketIndex: 2, status: "scrap", qty: 10 }),
-    row({ lot: "L2", bucketIndex: 1, status: "gone-id", qty: 5 }),
-    row({ lot: "L3", bucketIndex: 0, status: "use", qty: 99 }),
-    row({ lot: "L4", bucketIndex: 1, status: null, qty: 1 }),
+    row({ lot: "L1", bucketIndex: 2, qty: 10 }),
+    row({ lot: "L2", bucketIndex: 1, qty: 5 }),
+    row({ lot: "L3", bucketIndex: 0, qty: 99 }),
+    row({ lot: "L4", bucketIndex: 1, qty: 1 }),
   ];
-  const cmp = [
-    row({ lot: "L1", bucketIndex: 2, status: "scrap", qty: 12 }),
-    row({ lot: "L3", bucketIndex: -1 }),
-  ];
+  const cmp = [row({ lot: "L1", bucketIndex: 2, qty: 12 }), row({ lot: "L3", bucketIndex: -1 })];
+  const plans = plansByLot({ L1: "scrap", L2: "gone-id", L3: "use" });
   const atCmp = (key: string) => (key.endsWith("L1") ? "review" : null);
 
   it("tallies long-term stock per status now and at the comparison month", () => {
-    const out = statusBreakdown(cur, cmp, atCmp, DEFAULT_STATUSES, "qty");
+    const out = statusBreakdown(cur, cmp, plans, atCmp, DEFAULT_STATUSES, "qty");
     expect(out).toEqual([
       { id: "use", name: "사용", color: "#2563eb", cur: 0, prev: 0 },
       { id: "review", name: "검토", color: "#d97706", cur: 0, prev: 12 },
@@ -220,7 +218,7 @@ describe("statusBreakdown and long-term ratio", () => {
       { id: "a", name: "A", color: "" },
       { id: "b", name: "B", color: "" },
     ];
-    const out = statusBreakdown(cur, null, null, statuses, "count", (r: EvaluatedRow) => r.qty < 10);
+    const out = statusBreakdown(cur, null, plans, null, statuses, "count", (r: EvaluatedRow) => r.qty < 10);
     expect(out.map((e) => [e.id, e.color, e.cur, e.prev])).toEqual([
       ["a", "#2563eb", 0, null],
       ["b", "#d97706", 0, null],

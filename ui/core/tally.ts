@@ -283,6 +283,7 @@ const STATUS_FALLBACK_COLORS = ["#2563eb", "#d97706", "#dc2626", "#7c3aed", "#08
 export function statusBreakdown(
   curRows: readonly EvaluatedRow[],
   cmpRows: readonly EvaluatedRow[] | null | undefined,
+  statusOf: StatusAt,
   statusAtCmp: StatusAt | null | undefined,
   statuses: readonly PlanStatus[],
   measure: Measure,
@@ -300,12 +301,13 @@ export function statusBreakdown(
     status != null && known.has(status) ? status : NONE_ID;
 
   for (const r of curRows) {
-    if (r.bucketIndex > 0 && (!filter || filter(r))) addToTally(cur.get(slot(r.status)) as Tally, r);
+    if (r.bucketIndex > 0 && (!filter || filter(r)))
+      addToTally(cur.get(slot(statusOf(r.lotKey))) as Tally, r);
   }
   if (cmpRows) {
     for (const r of cmpRows) {
       if (r.bucketIndex <= 0 || (filter && !filter(r))) continue;
-      const s = statusAtCmp ? statusAtCmp(r.lotKey) : r.status;
+      const s = (statusAtCmp ?? statusOf)(r.lotKey);
       addToTally(prev.get(slot(s)) as Tally, r);
     }
   }

@@ -236,7 +236,6 @@ export interface EvaluatedRow extends StockRow {
   months: number | null;
   /** Index into the sorted buckets; −1 when the age cannot be determined. */
   bucketIndex: number;
-  status: string | null;
   g1?: string;
   g2?: string;
 }

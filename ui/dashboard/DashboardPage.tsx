@@ -34,6 +34,7 @@ export function DashboardPage() {
     "index",
     "snapshots",
     "lots",
+    "statusOf",
     "statusAtCmp",
     "noMovement",
     "checks",
@@ -97,12 +98,13 @@ export function DashboardPage() {
         : lotActions(
             curRows,
             cmpRows,
+            store.statusOf,
             cmpRows === null ? null : store.statusAtCmp,
             settings.buckets,
             settings.ageMethod,
             curSnap.baseDate,
           ),
-    [curRows, cmpRows, store.statusAtCmp, settings.buckets, settings.ageMethod, curSnap],
+    [curRows, cmpRows, store.statusOf, store.statusAtCmp, settings.buckets, settings.ageMethod, curSnap],
   );
   const threshold = noMovementThreshold(settings);
   const cards = useMemo(
@@ -125,8 +127,8 @@ export function DashboardPage() {
   const ageNow = useMemo(() => averageAge(curRows), [curRows]);
   const top = useMemo(() => topItems(curRows, cmpRows, measure), [curRows, cmpRows, measure]);
   const progress = useMemo(
-    () => planProgress(curRows, settings.statuses, measure),
-    [curRows, settings.statuses, measure],
+    () => planProgress(curRows, store.statusOf, settings.statuses, measure),
+    [curRows, store.statusOf, settings.statuses, measure],
   );
   const inspection = useMemo(() => inspectionCount(store.checks, curSnap), [store.checks, curSnap]);
 

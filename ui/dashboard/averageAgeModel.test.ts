@@ -32,6 +32,7 @@ function inputs(over: Partial<StatusInputs> = {}): StatusInputs {
     unit: "kg",
     mode: "full",
     showItemCode: false,
+    statusOf: () => null,
     ...over,
   };
 }

@@ -4,6 +4,7 @@ import {
   longTermFlows,
   lotActions,
   pairByLot,
+  planStatusOf,
   type LotRecords,
   type StatusAt,
 } from "../core";
@@ -160,8 +161,9 @@ describe("flow strip", () => {
 
 describe("to-do cards", () => {
   const settings = DEFAULT_SETTINGS;
+  // The plans now and at the comparison month are the same records in these cases.
   const actionsOf = (rows = cur, cmp: typeof prev | null = null, at: StatusAt | null = null) =>
-    lotActions(rows, cmp, at, settings.buckets, settings.ageMethod, "2025-03-31");
+    lotActions(rows, cmp, at ?? planStatusOf({}), at, settings.buckets, settings.ageMethod, "2025-03-31");
 
   it("disables the execution cards without a comparison month", () => {
     const cards = todoCards(actionsOf(), settings.statuses, SORTED, null, "qty");
@@ -254,7 +256,7 @@ describe("top items and plan progress", () => {
       "2025-03-31",
       lots,
     );
-    const progress = planProgress(rows, DEFAULT_SETTINGS.statuses, "qty");
+    const progress = planProgress(rows, planStatusOf(lots), DEFAULT_SETTINGS.statuses, "qty");
     expect(progress.entries.map((e) => [e.id, e.cur, e.prev])).toEqual([
       ["use", 0, null],
       ["review", 0, null],
@@ -262,6 +264,6 @@ describe("top items and plan progress", () => {
       ["__none__", 100, null],
     ]);
     expect(progress.undecidedShare).toBe(33);
-    expect(planProgress([], DEFAULT_SETTINGS.statuses, "qty").undecidedShare).toBeNull();
+    expect(planProgress([], planStatusOf(lots), DEFAULT_SETTINGS.statuses, "qty").undecidedShare).toBeNull();
   });
 });

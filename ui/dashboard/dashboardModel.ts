@@ -21,6 +21,7 @@ import {
   type LotPair,
   type Measure,
   type PlanStatus,
+  type StatusAt,
   type StatusBreakdownEntry,
   type Tally,
 } from "../core";
@@ -291,10 +292,11 @@ export interface PlanProgress {
 /** The plan entries of the current long-term stock only: the dashboard draws the current bar alone. */
 export function planProgress(
   curRows: readonly EvaluatedRow[],
+  statusOf: StatusAt,
   statuses: readonly PlanStatus[],
   measure: Measure,
 ): PlanProgress {
-  const entries = statusBreakdown(curRows, null, null, statuses, measure);
+  const entries = statusBreakdown(curRows, null, statusOf, null, statuses, measure);
   const none = entries.find((e) => e.id === NONE_ID);
   const sum = entries.reduce((s, e) => s + e.cur, 0);
   return { entries, undecidedShare: sum === 0 || none === undefined ? null : currentShare(entries, none) };

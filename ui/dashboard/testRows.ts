@@ -31,7 +31,6 @@ export function ev(fields: Partial<EvaluatedRow> & { lot: string }): EvaluatedRo
     receivedDate: "2024-01-01",
     months: 14,
     bucketIndex: 2,
-    status: null,
     ...fields,
   };
 }

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import type { DetailView } from "../core";
+import type { DetailView, EvaluatedRow, LotIssue } from "../core";
 import {
   CHANGE_KINDS,
   CHANGE_LABELS,
@@ -107,6 +107,7 @@ export function DetailPage() {
     "cmpMonth",
     "toast",
     "lots",
+    "statusOf",
     "rawSnapshots",
     "noMovement",
     "curRows",
@@ -211,19 +212,12 @@ export function DetailPage() {
     () => selectionTargets(selection, view, curRows, cmpRows),
     [selection, view, curRows, cmpRows],
   );
-  const lineIssues = useMemo(() => issuesByUid(checks), [checks]);
+  const lineIssues = useMemo(() => keptIssuesByUid(checks), [checks]);
   const deleted = useMemo(() => (curRaw ? deletedRows(curRaw) : []), [curRaw]);
   const canEditLines = view === "row" && curMonth !== null;
   const clearSelection = () => setSelection(new Set());
 
-  const names = useMemo(
-    () => distinct([...store.curRows, ...(store.cmpRows ?? [])].map((r) => r.itemName)),
-    [store],
-  );
-  const warehouses = useMemo(
-    () => distinct([...curRows, ...(cmpRows ?? [])].map((r) => r.warehouse)),
-    [curRows, cmpRows],
-  );
+  const { names, warehouses } = useMemo(() => filterChoices(curRows, cmpRows), [curRows, cmpRows]);
   const bucketOptions = [
     ...sortedBuckets.map((b, i) => ({ value: String(i), label: b.name, color: b.color })),
     { value: "-1", label: "입고일 확인필요", color: bucketColor(sortedBuckets, -1) },
@@ -289,7 +283,7 @@ export function DetailPage() {
         return (
           <StatusCell
             statuses={settings.statuses}
-            value={rep.status ?? null}
+            value={store.statusOf(rep.lotKey)}
             onChange={(s) => actions.setLineStatus(rep, s)}
           />
         );
@@ -674,6 +668,35 @@ export function DetailPage() {
   );
 }
 
-function distinct(values: string[]): string[] {
-  return [...new Set(values)].sort(compareKo);
+// The store keeps each month's rows and issues while the month stays evaluated, so what is worked out
+// from them is kept with them: switching back to a month finds its filter choices and issue index.
+const keptChoices = new WeakMap<
+  readonly EvaluatedRow[],
+  { cmpRows: readonly EvaluatedRow[] | null; names: string[]; warehouses: string[] }
+>();
+const keptIssues = new WeakMap<readonly LotIssue[], Map<string, LotIssue[]>>();
+
+/** The item names and warehouses of both months, for the filters. */
+function filterChoices(
+  curRows: readonly EvaluatedRow[],
+  cmpRows: readonly EvaluatedRow[] | null,
+): { names: string[]; warehouses: string[] } {
+  const kept = keptChoices.get(curRows);
+  if (kept !== undefined && kept.cmpRows === cmpRows) return kept;
+  const names = new Set<string>();
+  const warehouses = new Set<string>();
+  for (const rows of [curRows, cmpRows ?? []])
+    for (const r of rows) {
+      names.add(r.itemName);
+      warehouses.add(r.warehouse);
+    }
+  const choices = { cmpRows, names: [...names].sort(compareKo), warehouses: [...warehouses].sort(compareKo) };
+  keptChoices.set(curRows, choices);
+  return choices;
+}
+
+function keptIssuesByUid(checks: readonly LotIssue[]): Map<string, LotIssue[]> {
+  let byUid = keptIssues.get(checks);
+  if (byUid === undefined) keptIssues.set(checks, (byUid = issuesByUid(checks)));
+  return byUid;
 }

@@ -5,6 +5,7 @@ import type { ExportColumn } from "../tables";
 import { CONTRIB_KEY, listDetail, savedOrder, sortGuide, sortOrder, type DetailInputs } from "./detailList";
 import { EMPTY_FILTERS, type DetailFilters } from "./detailPreset";
 import { SORTED, month, type Line } from "../dashboard/testRows";
+import { lotRecord } from "../core/fixtures";
 
 const CUR = "2025-03-31";
 const PREV = "2025-02-28";
@@ -273,5 +274,52 @@ describe("months without movement in the detail list", () => {
   it("leaves the column empty and the filter without effect while other months are being read", () => {
     const loading = inputs(lines, null, { noMovement: null });
     expect(cells(loading, { minStill: "3" }, ["noMovement"])).toEqual([[null], [null], [null]]);
+  });
+});
+
+describe("a plan, reason or memo change of listed Lots", () => {
+  const lines: Line[] = [
+    { lot: "240101001", warehouse: "A", qty: 10 },
+    { lot: "240101001", warehouse: "B", qty: 20 },
+    { lot: "240201002", qty: 30 },
+    { lot: "250101003", qty: 40 },
+  ];
+  const key = (lot: string) => `설탕␟${lot}`;
+  const planned = {
+    [key("240101001")]: lotRecord("설탕", "240101001", { status: "scrap", reason: "quality" }),
+    [key("250101003")]: lotRecord("설탕", "250101003", { status: "use" }),
+  };
+  const memo = (lotKey: string) => (lotKey === key("240201002") ? "다음 달 사용" : "");
+  const planFirst = { ...DEFAULT_SETTINGS, detailColumnOrder: ["status", "lot", "warehouse"] };
+
+  // The same inputs over a copy of the rows are listed from scratch, which the patched listing must equal.
+  it.each([
+    ["row view", {}],
+    ["Lot view", { view: "lot" as const }],
+    ["the plan column sorted first", { settings: planFirst }],
+    ["the plan column sorted first, descending", { settings: { ...planFirst, detailSortDesc: ["status"] } }],
+  ])("gives the listing of a fresh list in %s", (_, over: Partial<DetailInputs>) => {
+    const before = inputs(lines, lines, over);
+    const f = { ...EMPTY_FILTERS };
+    const first = listDetail(before, f);
+    const after = { ...before, lots: planned, lastMemo: memo };
+    const patched = listDetail(after, f);
+    expect(patched.table.rows).not.toBe(first.table.rows);
+    expect(patched.table).toEqual(listDetail({ ...after, curRows: [...after.curRows] }, f).table);
+    const unplanned = { ...planned, [key("240101001")]: lotRecord("설탕", "240101001") };
+    const again = { ...after, lots: unplanned };
+    expect(listDetail(again, f).table).toEqual(
+      listDetail({ ...again, curRows: [...again.curRows] }, f).table,
+    );
+  });
+
+  it("keeps the listing's unchanged lines and total", () => {
+    const before = inputs(lines, null);
+    const f = { ...EMPTY_FILTERS };
+    const first = listDetail(before, f);
+    const patched = listDetail({ ...before, lots: { [key("240201002")]: planned[key("250101003")] } }, f);
+    const changed = patched.table.rows.filter((row, i) => row !== first.table.rows[i]);
+    expect(changed.map((r) => [r.cells.lot, r.cells.status])).toEqual([["240201002", "사용"]]);
+    expect(patched.table.total).toBe(first.table.total);
   });
 });

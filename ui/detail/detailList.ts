@@ -5,17 +5,18 @@ import type {
   EvaluatedRow,
   LotIssue,
   LotPair,
+  LotRecord,
   LotRecords,
   LotRow,
   RowPair,
   Settings,
   StillRun,
 } from "../core";
-import { NONE_ID, pairByLot, pairByRow, reasonName } from "../core";
+import { NONE_ID, pairByLot, pairByRow, planStatusOf, reasonName } from "../core";
 import type { ExportColumn, ExportRow, ExportTable } from "../tables";
-import { TOTAL_ROW_ID, mergeColumnOrder, sortRowsByColumns } from "../tables";
+import { TOTAL_ROW_ID, compareRowsBy, mergeColumnOrder, sortRowsByColumns } from "../tables";
 import { formatNumber, qtyInUnit } from "../spreadsheet";
-import { buildDetailColumns, buildDetailRow } from "./detailRows";
+import { buildDetailColumns, buildDetailRow, planCells } from "./detailRows";
 import type { BucketBasis, DetailFilters } from "./detailPreset";
 import { EDITED_ISSUE, TRANSFER_CHANGE } from "./detailPreset";
 import { shownColumns } from "./columnVisibility";
@@ -115,7 +116,28 @@ function restrictLot(pair: LotPair, warehouses: Set<string>): LotPair | null {
   };
 }
 
+/** The records of the last listing of each month's rows, so that a filter change does not pair again. */
+const keptRecords = new WeakMap<
+  readonly EvaluatedRow[],
+  { cmpRows: EvaluatedRow[] | null; view: DetailView; warehouses: string; records: DetailRecord[] }
+>();
+
 export function buildRecords(inp: DetailInputs, warehouses: string[]): DetailRecord[] {
+  const chosen = warehouses.join("\n");
+  const kept = keptRecords.get(inp.curRows);
+  if (
+    kept !== undefined &&
+    kept.cmpRows === inp.cmpRows &&
+    kept.view === inp.view &&
+    kept.warehouses === chosen
+  )
+    return kept.records;
+  const records = pairRecords(inp, warehouses);
+  keptRecords.set(inp.curRows, { cmpRows: inp.cmpRows, view: inp.view, warehouses: chosen, records });
+  return records;
+}
+
+function pairRecords(inp: DetailInputs, warehouses: string[]): DetailRecord[] {
   const hasCmp = inp.cmpRows !== null;
   const cmp = inp.cmpRows ?? [];
   const out: DetailRecord[] = [];
@@ -223,8 +245,116 @@ export function reasonIdOf(settings: Settings, lots: LotRecords, lotKey: string)
   return id !== null && settings.reasons.some((r) => r.id === id) ? id : null;
 }
 
-/** The listing of the detail list: records filtered, rows built and sorted, and the total row. */
+interface KeptListing {
+  inputs: DetailInputs;
+  filters: DetailFilters;
+  listing: DetailListing;
+}
+
+const keptListings = new WeakMap<readonly EvaluatedRow[], KeptListing>();
+const lotLines = new WeakMap<DetailListing, Map<string, number[]>>();
+
+/**
+ * The listing of the detail list: records filtered, rows built and sorted, and the total row. A plan,
+ * reason or memo change of some Lots, with no filter or sort order that reads them, keeps the lines,
+ * their order and the total, so the last listing of the month's rows is patched where those cells
+ * changed instead of being listed again.
+ */
 export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
+  const kept = keptListings.get(inp.curRows);
+  let listing: DetailListing;
+  if (kept !== undefined && kept.inputs === inp && kept.filters === f) return kept.listing;
+  if (kept !== undefined && kept.filters === f && onlyPlansDiffer(kept.inputs, inp) && !readsPlans(f))
+    listing = withPlansOf(kept.listing, kept.inputs, inp);
+  else listing = listAll(inp, f);
+  keptListings.set(inp.curRows, { inputs: inp, filters: f, listing });
+  return listing;
+}
+
+/**
+ * The inputs that plans, reasons and memos do not change. `sortedBuckets` follow the settings and
+ * `editState` the current rows, so callers that make them afresh for each listing lose nothing.
+ */
+const STOCK_INPUTS = [
+  "view",
+  "settings",
+  "curMonth",
+  "curRows",
+  "cmpRows",
+  "checks",
+  "unit",
+  "decimals",
+  "hasGroups",
+  "snapHasItemCode",
+  "snapHasUnit",
+  "snapHasAmount",
+  "noMovement",
+] as const satisfies readonly (keyof DetailInputs)[];
+
+function onlyPlansDiffer(before: DetailInputs, after: DetailInputs): boolean {
+  return STOCK_INPUTS.every((key) => Object.is(before[key], after[key]));
+}
+
+/** Filters that pick or order lines by a Lot's plan, reason or memo. */
+function readsPlans(f: DetailFilters): boolean {
+  return f.statuses.length > 0 || f.reasons.length > 0 || f.q.trim() !== "" || f.contrib !== null;
+}
+
+function withPlansOf(listing: DetailListing, before: DetailInputs, inp: DetailInputs): DetailListing {
+  if (before.lots === inp.lots && before.lastMemo === inp.lastMemo) return listing;
+  const statusOf = planStatusOf(inp.lots);
+  const shown = listing.table.rows;
+  const memosChanged = before.lastMemo !== inp.lastMemo;
+  const changedAt: number[] = [];
+  let rows: ExportRow[] | null = null;
+  for (const [lotKey, at] of linesByLot(listing)) {
+    const memo = memosChanged ? inp.lastMemo(lotKey) : (shown[at[0]].cells.memo as string);
+    if (memo === shown[at[0]].cells.memo && recordOf(before.lots, lotKey) === recordOf(inp.lots, lotKey))
+      continue;
+    const reason = reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, lotKey), "");
+    const cells = planCells(inp.settings, statusOf(lotKey), reason, memo);
+    for (const i of at) {
+      const row = shown[i];
+      if (cells.status === row.cells.status && cells.reason === row.cells.reason && memo === row.cells.memo)
+        continue;
+      rows ??= shown.slice();
+      rows[i] = { ...row, cells: { ...row.cells, ...cells } };
+      changedAt.push(i);
+    }
+  }
+  if (rows === null) return listing;
+  const patched = rows;
+  const order = compareRowsBy(listing.sortColumns, new Set(inp.settings.detailSortDesc));
+  const inOrder = (i: number) => i <= 0 || i >= patched.length || order(patched[i - 1], patched[i]) <= 0;
+  // A changed cell moves its line only where a sort column reads it, which its neighbours tell.
+  const moved = !changedAt.every((i) => inOrder(i) && inOrder(i + 1));
+  if (moved) patched.sort(order);
+  const next = { ...listing, table: { ...listing.table, rows: patched } };
+  if (!moved) lotLines.set(next, linesByLot(listing));
+  return next;
+}
+
+/** The positions of each Lot's lines in a listing, found once per listing. */
+function linesByLot(listing: DetailListing): Map<string, number[]> {
+  const known = lotLines.get(listing);
+  if (known !== undefined) return known;
+  const lines = new Map<string, number[]>();
+  listing.table.rows.forEach((row, i) => {
+    const rec = listing.records.get(row.id) as DetailRecord;
+    const lotKey = ((rec.cur ?? rec.prev) as LotRow).lotKey;
+    const at = lines.get(lotKey);
+    if (at === undefined) lines.set(lotKey, [i]);
+    else at.push(i);
+  });
+  lotLines.set(listing, lines);
+  return lines;
+}
+
+function recordOf(records: LotRecords, lotKey: string): LotRecord | undefined {
+  return Object.prototype.hasOwnProperty.call(records, lotKey) ? records[lotKey] : undefined;
+}
+
+function listAll(inp: DetailInputs, f: DetailFilters): DetailListing {
   const rowView = inp.view === "row";
   const withPrev = inp.cmpRows !== null && f.showCmp;
   const basis: BucketBasis = withPrev ? f.basis : "cur";
@@ -248,6 +378,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
   const stillOf = (rec: DetailRecord): number | null =>
     rec.cur === null || stillRuns === null ? null : (stillRuns.get(rec.cur.lotKey)?.months ?? null);
   const q = f.q.trim().toLowerCase();
+  const statusOf = planStatusOf(inp.lots);
 
   const issueKinds = new Map<string, Set<string>>();
   for (const issue of inp.checks) {
@@ -301,7 +432,7 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       const pass = basis === "prev" ? inPrev : basis === "both" ? inPrev || inCur : inCur;
       if (!pass) continue;
     }
-    if (statuses.size > 0 && !statuses.has(rep.status ?? NONE_ID)) continue;
+    if (statuses.size > 0 && !statuses.has(statusOf(rep.lotKey) ?? NONE_ID)) continue;
     if (reasons.size > 0 && !reasons.has(reasonIdOf(inp.settings, inp.lots, rep.lotKey) ?? NONE_ID)) continue;
     if (withPrev && changes.size > 0) {
       const transfer = changes.has(TRANSFER_CHANGE) && rec.pair.transferQty > 0;
@@ -332,23 +463,25 @@ export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
       sortedBuckets: inp.sortedBuckets,
       unit: inp.unit,
       withPrev,
+      status: statusOf(rep.lotKey),
       reasonName: reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, rep.lotKey), ""),
       memo: inp.lastMemo(rep.lotKey),
       editMark: rec.cur !== null && "uid" in rec.cur ? editMark(inp.editState(rec.cur.uid)) : "",
     });
-    row.cells = { ...row.cells, [NO_MOVEMENT_KEY]: stillOf(rec) };
+    // The row builder hands out cells of its own, so they are filled in place.
+    row.cells[NO_MOVEMENT_KEY] = stillOf(rec);
     if (!rowView) {
       const side = rec.cur !== null ? "cur" : "prev";
       const parts = (rec.pair as LotPair).byWarehouse
         .filter((w) => w[side] > EPS)
         .map((w) => `${w.warehouse} ${formatNumber(qtyInUnit(w[side], inp.unit), inp.decimals)}`);
-      row.cells = { ...row.cells, warehouse: parts.join(" / ") };
+      row.cells.warehouse = parts.join(" / ");
     }
     if (f.contrib !== null) {
       const values = f.contrib.values;
       const own = rec.rowKeys.filter((k) => typeof values[k] === "number");
       const sum = own.reduce((s, k) => s + values[k], 0);
-      row.cells = { ...row.cells, [CONTRIB_KEY]: own.length > 0 ? sum : null };
+      row.cells[CONTRIB_KEY] = own.length > 0 ? sum : null;
       contribSum += sum;
     }
     rows.push(row);

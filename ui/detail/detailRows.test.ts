@@ -69,12 +69,13 @@ describe("detail list", () => {
   });
 
   it("shows a gone line from its previous row with an empty current side, quantities in the unit shown", () => {
-    const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, status: "scrap", receivedDate: null })]);
+    const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, receivedDate: null })]);
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
       unit: "t",
       withPrev: true,
+      status: "scrap",
       reasonName: "",
       memo: "폐기 예정",
       editMark: "수정",
@@ -105,6 +106,7 @@ describe("detail list", () => {
       sortedBuckets: buckets,
       unit: "kg",
       withPrev: true,
+      status: null,
       reasonName: "품질 이상",
       memo: "",
       editMark: "",

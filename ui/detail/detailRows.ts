@@ -69,6 +69,8 @@ export interface DetailRowOptions {
   sortedBuckets: readonly Bucket[];
   unit: DisplayUnit;
   withPrev: boolean;
+  /** The Lot's plan status; null when none. */
+  status: string | null;
   /** Name of the Lot's reason; empty when none. */
   reasonName: string;
   /** The Lot's latest memo; empty when none. */
@@ -78,6 +80,16 @@ export interface DetailRowOptions {
 }
 
 type PairRow = EvaluatedRow | LotRow;
+
+/** The cells of a listed line that follow its Lot's record and memo rather than its stock. */
+export function planCells(
+  settings: Pick<Settings, "statuses">,
+  status: string | null,
+  reasonName: string,
+  memo: string,
+): { status: string; reason: string; memo: string } {
+  return { status: statusName(settings.statuses, status), reason: reasonName, memo };
+}
 
 /** One detail-list record from a line pair or a Lot pair; the representative row is the current one if any. */
 export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): ExportRow {
@@ -97,9 +109,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     qty: cur === null ? 0 : qtyInUnit(cur.qty, o.unit),
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
-    status: statusName(o.settings.statuses, rep.status),
-    reason: o.reasonName,
-    memo: o.memo,
+    ...planCells(o.settings, o.status, o.reasonName, o.memo),
     src: cur !== null && "src" in cur && typeof cur.src === "number" ? cur.src : null,
     edit: cur === null ? "" : o.editMark,
   };

@@ -15,24 +15,20 @@ export function CheckTab() {
     "openDetail",
     "curRows",
     "cmpRows",
+    "statusOf",
     "statusAtCmp",
     "settings",
     "lots",
     "curSnap",
   );
-  const { curRows, cmpRows, statusAtCmp, settings, lots, curSnap } = store;
+  const { curRows, cmpRows, statusOf, statusAtCmp, settings, lots, curSnap } = store;
   const measure = effectiveMeasure(store.measure, curSnap);
   const cur = monthLabel(store.curMonth);
   const cmp = monthLabel(store.cmpMonth);
 
+  const pairs = useMemo(() => pairByLot(curRows, cmpRows), [curRows, cmpRows]);
   const table = useMemo(() => {
-    const meta = lots.meta;
-    const groups = planExecutionGroups(
-      pairByLot(curRows, cmpRows),
-      statusAtCmp,
-      (key) => meta[key]?.status ?? null,
-      settings.statuses,
-    );
+    const groups = planExecutionGroups(pairs, statusAtCmp, statusOf, settings.statuses);
     return buildCheckTable({
       groups,
       statuses: settings.statuses,
@@ -40,13 +36,14 @@ export function CheckTab() {
       curLabel: cur,
       unit: store.unit,
     });
-  }, [curRows, cmpRows, statusAtCmp, lots.meta, settings.statuses, cmp, cur, store.unit]);
+  }, [pairs, statusAtCmp, statusOf, settings.statuses, cmp, cur, store.unit]);
 
   const cards = useMemo(() => {
     if (curSnap === null) return [];
     const actions = lotActions(
       curRows,
       cmpRows,
+      statusOf,
       statusAtCmp,
       settings.buckets,
       settings.ageMethod,
@@ -61,7 +58,19 @@ export function CheckTab() {
       decimals: store.decimals,
       overdue: { rows: overduePlans(curRows, lots.meta, curSnap.baseDate), baseDate: curSnap.baseDate },
     });
-  }, [curSnap, curRows, cmpRows, statusAtCmp, settings, cmp, measure, store.unit, store.decimals, lots.meta]);
+  }, [
+    curSnap,
+    curRows,
+    cmpRows,
+    statusOf,
+    statusAtCmp,
+    settings,
+    cmp,
+    measure,
+    store.unit,
+    store.decimals,
+    lots.meta,
+  ]);
 
   return (
     <div className="plan-check">

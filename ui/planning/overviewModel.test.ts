@@ -14,6 +14,9 @@ import { lotRow } from "./testRows";
 const reasonOf = (lot: string, reason: string, itemName = "설탕") => ({
   [makeLotKey(itemName, lot)]: { key: "", itemName, lot, status: null, reason, updatedAt: "" },
 });
+const planOf = (lot: string, status: string, itemName = "설탕") => ({
+  [makeLotKey(itemName, lot)]: { key: "", itemName, lot, status, updatedAt: "" },
+});
 
 function inputs(curRows: EvaluatedRow[], over: Partial<OverviewInputs> = {}): OverviewInputs {
   return {
@@ -33,14 +36,15 @@ function inputs(curRows: EvaluatedRow[], over: Partial<OverviewInputs> = {}): Ov
 describe("item plan table", () => {
   it("counts a Lot of a deleted status as no plan and a Lot in two warehouses once by count", () => {
     const rows = [
-      lotRow("L1", { status: "use", warehouse: "A", qty: 60 }),
-      lotRow("L1", { status: "use", warehouse: "B", qty: 40 }),
-      lotRow("L2", { status: "gone", qty: 30 }),
+      lotRow("L1", { warehouse: "A", qty: 60 }),
+      lotRow("L1", { warehouse: "B", qty: 40 }),
+      lotRow("L2", { qty: 30 }),
       lotRow("L3", { bucketIndex: 0, qty: 999 }),
     ];
-    const [line] = buildItemPlanTable(inputs(rows, { measure: "count" }), INITIAL_PLAN_FILTERS).rows;
-    expect(line.cells).toMatchObject({ name: "설탕", long: 2, s_use: 1, s_review: 0, s_none: 1 });
-    const entries = planEntries(inputs(rows), INITIAL_PLAN_FILTERS);
+    const records: LotRecords = { ...planOf("L1", "use"), ...planOf("L2", "gone") };
+    const table = buildItemPlanTable(inputs(rows, { records, measure: "count" }), INITIAL_PLAN_FILTERS);
+    expect(table.rows[0].cells).toMatchObject({ name: "설탕", long: 2, s_use: 1, s_review: 0, s_none: 1 });
+    const entries = planEntries(inputs(rows, { records }), INITIAL_PLAN_FILTERS);
     expect(entries.find((e) => e.id === "__none__")?.cur).toBe(30);
   });
 
@@ -75,13 +79,14 @@ describe("item plan table", () => {
 
 describe("filters and drill-downs", () => {
   const rows = [
-    lotRow("L1", { g1: "당류", qty: 10, status: "use" }),
+    lotRow("L1", { g1: "당류", qty: 10 }),
     lotRow("L2", { itemName: "소금", itemCode: "S-9", g1: "", qty: 20 }),
   ];
 
   it("narrows bars and reasons together, by group and by search in name, code or Lot", () => {
     const f = { q: " s-9 ", groups: [""] };
-    expect(planEntries(inputs(rows), f).map((e) => e.cur)).toEqual([0, 0, 0, 20]);
+    const records = planOf("L1", "use");
+    expect(planEntries(inputs(rows, { records }), f).map((e) => e.cur)).toEqual([0, 0, 0, 20]);
     expect(reasonEntries(inputs(rows), f).at(-1)).toEqual({ id: "__none__", name: "사유 미입력", value: 20 });
     expect(legendPreset("__none__", f)).toEqual({
       bucket: "long",

@@ -4,6 +4,7 @@ import {
   NO_STATUS_LABEL,
   addToTally,
   newTally,
+  planStatusOf,
   statusBreakdown,
   type DisplayUnit,
   type EvaluatedRow,
@@ -69,6 +70,7 @@ export function planEntries(inputs: OverviewInputs, f: PlanFilters): StatusBreak
   const entries = statusBreakdown(
     inputs.curRows,
     inputs.cmpRows,
+    planStatusOf(inputs.records),
     inputs.statusAtCmp,
     inputs.statuses,
     inputs.measure,
@@ -96,6 +98,7 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
   const { statuses, reasons, records, measure, showItemCode } = inputs;
   const tallyValue = (t: Tally | undefined) => shownTallyValue(t, measure, inputs.unit);
   const statusIds = new Set(statuses.map((s) => s.id));
+  const statusOf = planStatusOf(records);
   const reasonNames = new Map(reasons.map((r) => [r.id, r.name]));
   const groups = new Map<string, ItemGroup>();
   for (const row of longFiltered(inputs, f)) {
@@ -107,7 +110,8 @@ export function buildItemPlanTable(inputs: OverviewInputs, f: PlanFilters): Expo
       groups.set(key, g);
     }
     addToTally(g.all, row);
-    const slot = row.status != null && statusIds.has(row.status) ? row.status : NONE_ID;
+    const status = statusOf(row.lotKey);
+    const slot = status != null && statusIds.has(status) ? status : NONE_ID;
     let t = g.byStatus.get(slot);
     if (!t) g.byStatus.set(slot, (t = newTally()));
     addToTally(t, row);

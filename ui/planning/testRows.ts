@@ -17,7 +17,6 @@ export function lotRow(lot: string, over: Partial<EvaluatedRow> = {}): Evaluated
     receivedDate: null,
     months: 14,
     bucketIndex: 2,
-    status: null,
     ...over,
   };
 }

@@ -6,7 +6,6 @@ import {
   shortMonthLabel,
   stockOutlook,
   sortBuckets,
-  type EvaluatedRow,
   type ReportConsumeBy,
   type ReportSettings,
 } from "../core";
@@ -96,10 +95,11 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     "setPage",
     "settings",
     "cmpMonth",
+    "statusOf",
     "statusAtCmp",
     "toast",
   );
-  const { settings, cmpMonth, curRows, cmpRows, statusAtCmp, toast } = store;
+  const { settings, cmpMonth, curRows, cmpRows, statusOf, statusAtCmp, toast } = store;
   const report = settings.report;
   const { unit, decimals } = report;
   const curM = shortMonthLabel(curMonth);
@@ -111,19 +111,16 @@ function ReportContent({ curMonth }: { curMonth: string }) {
     [store.lots.history, cmpMonth],
   );
 
-  const planOfCmpRow = useMemo(
-    () => (plansAtCmp ? (r: EvaluatedRow) => statusAtCmp(r.lotKey) : (r: EvaluatedRow) => r.status),
-    [plansAtCmp, statusAtCmp],
-  );
+  const planOfCmp = plansAtCmp ? statusAtCmp : statusOf;
   const { rows: classRows, view: classTable } = useMemo(
-    () => classReport(curRows, cmpRows, buckets, settings.statuses, planOfCmpRow, cmpM, curM),
-    [curRows, cmpRows, buckets, settings.statuses, planOfCmpRow, cmpM, curM],
+    () => classReport(curRows, cmpRows, buckets, settings.statuses, statusOf, planOfCmp, cmpM, curM),
+    [curRows, cmpRows, buckets, settings.statuses, statusOf, planOfCmp, cmpM, curM],
   );
   const usageTable = useMemo(
     () => usageView(longTermUsageTable(curRows, cmpRows, buckets, cmpM, curM)),
     [curRows, cmpRows, buckets, cmpM, curM],
   );
-  const scrap = useMemo(() => scrapItems(curRows), [curRows]);
+  const scrap = useMemo(() => scrapItems(curRows, statusOf), [curRows, statusOf]);
   const provision = useMemo(
     () => monthProvision(store.curSnap, curRows, buckets),
     [store.curSnap, curRows, buckets],

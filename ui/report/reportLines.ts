@@ -1,4 +1,4 @@
-import type { EvaluatedRow, ReportConsumeBy } from "../core";
+import type { EvaluatedRow, ReportConsumeBy, StatusAt } from "../core";
 import { approxQtyText, kgText, type ReportUnit } from "./reportNumbers";
 
 export interface ScrapItem {
@@ -8,11 +8,12 @@ export interface ScrapItem {
 
 /** Long-term stock planned for scrap per item name as written, largest first. */
 export function scrapItems(
-  curRows: readonly Pick<EvaluatedRow, "itemName" | "bucketIndex" | "status" | "qty">[],
+  curRows: readonly Pick<EvaluatedRow, "itemName" | "lotKey" | "bucketIndex" | "qty">[],
+  statusOf: StatusAt,
 ): ScrapItem[] {
   const byItem = new Map<string, number>();
   for (const r of curRows)
-    if (r.bucketIndex > 0 && r.status === "scrap")
+    if (r.bucketIndex > 0 && statusOf(r.lotKey) === "scrap")
       byItem.set(r.itemName, (byItem.get(r.itemName) ?? 0) + r.qty);
   const items: ScrapItem[] = [];
   for (const [itemName, kg] of byItem) if (kg > 1e-9) items.push({ itemName, kg });

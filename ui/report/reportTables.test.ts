@@ -6,10 +6,12 @@ import {
   type EvaluatedRow,
   type HistoryEntry,
 } from "../core";
+import { plansByLot } from "../core/fixtures";
 import { commentKey, consumptionGroups, consumptionLines, scrapItems, scrapLines } from "./reportLines";
 import { longTermUsageTable, planHistoryStart, useClassRows } from "./reportTables";
 
 const BUCKETS = sortBuckets(DEFAULT_BUCKETS);
+const noPlans = plansByLot({});
 
 /** An evaluated stock line in kilograms; the Lot key is item and Lot, the row key adds the warehouse. */
 function line(p: Partial<EvaluatedRow> & { lot: string; qty: number }): EvaluatedRow {
@@ -24,7 +26,6 @@ function line(p: Partial<EvaluatedRow> & { lot: string; qty: number }): Evaluate
     receivedDate: null,
     months: null,
     bucketIndex: 2,
-    status: null,
     ...p,
   };
 }
@@ -50,17 +51,16 @@ describe("planHistoryStart", () => {
 describe("useClassRows", () => {
   it("lists plans in settings order with summaries, keeps comparison-only plans and skips empty buckets", () => {
     const cur = [
-      line({ lot: "1", qty: 100, status: "use", bucketIndex: 1 }),
-      line({ lot: "2", qty: 50, status: "use", bucketIndex: 3 }),
-      line({ lot: "3", qty: 5e-10, status: "scrap", bucketIndex: 2 }),
-      line({ lot: "4", qty: 7, status: "gone-plan", bucketIndex: 2 }),
-      line({ lot: "5", qty: 999, status: "use", bucketIndex: 0 }),
+      line({ lot: "1", qty: 100, bucketIndex: 1 }),
+      line({ lot: "2", qty: 50, bucketIndex: 3 }),
+      line({ lot: "3", qty: 5e-10, bucketIndex: 2 }),
+      line({ lot: "4", qty: 7, bucketIndex: 2 }),
+      line({ lot: "5", qty: 999, bucketIndex: 0 }),
     ];
-    const cmp = [
-      line({ lot: "6", qty: 30, status: "review", bucketIndex: 2 }),
-      line({ lot: "1", qty: 80, bucketIndex: 1 }),
-    ];
-    const rows = useClassRows(cur, cmp, BUCKETS, DEFAULT_STATUSES, (r) => (r.lot === "1" ? "use" : r.status));
+    const cmp = [line({ lot: "6", qty: 30, bucketIndex: 2 }), line({ lot: "1", qty: 80, bucketIndex: 1 })];
+    const now = plansByLot({ "1": "use", "2": "use", "3": "scrap", "4": "gone-plan", "5": "use" });
+    const then = plansByLot({ "1": "use", "6": "review" });
+    const rows = useClassRows(cur, cmp, BUCKETS, DEFAULT_STATUSES, now, then);
     expect(rows.map((r) => [r.kind, r.plan, r.bucket, r.prev, r.cur])).toEqual([
       ["row", "사용", "1년 이하", 80, 100],
       ["row", "", "2년 이상", 0, 50],
@@ -81,7 +81,14 @@ describe("useClassRows", () => {
 
   it("ends in a zero total when there is no long-term stock", () => {
     expect(
-      useClassRows([line({ lot: "1", qty: 5, bucketIndex: 0 })], null, BUCKETS, DEFAULT_STATUSES, () => null),
+      useClassRows(
+        [line({ lot: "1", qty: 5, bucketIndex: 0 })],
+        null,
+        BUCKETS,
+        DEFAULT_STATUSES,
+        noPlans,
+        noPlans,
+      ),
     ).toEqual([
       { kind: "total", plan: "총합계", planId: null, bucket: "", bucketIndex: null, prev: 0, cur: 0 },
     ]);
@@ -112,16 +119,29 @@ describe("longTermUsageTable", () => {
 });
 
 describe("scrap lines", () => {
-  const items = scrapItems([
-    line({ itemName: "A", lot: "1", qty: 10, status: "scrap" }),
-    line({ itemName: "B", lot: "2", qty: 30, status: "scrap" }),
-    line({ itemName: "C", lot: "3", qty: 10, status: "scrap" }),
-    line({ itemName: "D", lot: "4", qty: 1000.5, status: "scrap" }),
-    line({ itemName: "E", lot: "5", qty: 2.4, status: "scrap" }),
-    line({ itemName: "A", lot: "6", qty: 1, status: "scrap" }),
-    line({ itemName: "F", lot: "7", qty: 500, status: "scrap", bucketIndex: 0 }),
-    line({ itemName: "G", lot: "8", qty: 500, status: "use" }),
-  ]);
+  const plans = plansByLot({
+    1: "scrap",
+    2: "scrap",
+    3: "scrap",
+    4: "scrap",
+    5: "scrap",
+    6: "scrap",
+    7: "scrap",
+    8: "use",
+  });
+  const items = scrapItems(
+    [
+      line({ itemName: "A", lot: "1", qty: 10 }),
+      line({ itemName: "B", lot: "2", qty: 30 }),
+      line({ itemName: "C", lot: "3", qty: 10 }),
+      line({ itemName: "D", lot: "4", qty: 1000.5 }),
+      line({ itemName: "E", lot: "5", qty: 2.4 }),
+      line({ itemName: "A", lot: "6", qty: 1 }),
+      line({ itemName: "F", lot: "7", qty: 500, bucketIndex: 0 }),
+      line({ itemName: "G", lot: "8", qty: 500 }),
+    ],
+    plans,
+  );
 
   it("names the largest items and sums the rest", () => {
     expect(items.map((i) => i.itemName)).toEqual(["D", "B", "A", "C", "E"]);
@@ -131,7 +151,7 @@ describe("scrap lines", () => {
   });
 
   it("says so when nothing is planned for scrap", () => {
-    expect(scrapLines(scrapItems([line({ lot: "1", qty: 1e-10, status: "scrap" })]), 2)).toEqual([
+    expect(scrapLines(scrapItems([line({ lot: "1", qty: 1e-10 })], plans), 2)).toEqual([
       "ㄴ 폐기 계획 품목 없음",
     ]);
   });

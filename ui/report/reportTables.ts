@@ -1,7 +1,14 @@
-import { NO_STATUS_LABEL, type Bucket, type EvaluatedRow, type HistoryEntry, type PlanStatus } from "../core";
+import {
+  NO_STATUS_LABEL,
+  type Bucket,
+  type EvaluatedRow,
+  type HistoryEntry,
+  type PlanStatus,
+  type StatusAt,
+} from "../core";
 
 /** Rows in kilograms, as the store keeps them. */
-export type KgRow = Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "status" | "qty">;
+export type KgRow = Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "qty">;
 
 export interface PlanHistoryStart {
   firstMonth: string | null;
@@ -34,36 +41,37 @@ export interface UseClassRow {
 const TINY = 1e-9;
 
 /** Kilograms per plan and long-term bucket; plan slot `statuses.length` is "no plan". */
-function sumByPlan<R extends KgRow>(
-  rows: readonly R[],
+function sumByPlan(
+  rows: readonly KgRow[],
   planSlot: Map<string, number>,
   noPlan: number,
   bucketCount: number,
-  planOf: (row: R) => string | null,
+  planOf: StatusAt,
 ): Float64Array {
   const sums = new Float64Array((noPlan + 1) * bucketCount);
   for (const r of rows) {
     const b = r.bucketIndex;
     if (b <= 0 || b >= bucketCount) continue;
-    const plan = planOf(r);
+    const plan = planOf(r.lotKey);
     const slot = (plan === null ? undefined : planSlot.get(plan)) ?? noPlan;
     sums[slot * bucketCount + b] += r.qty;
   }
   return sums;
 }
 
-export function useClassRows<R extends KgRow>(
-  curRows: readonly R[],
-  cmpRows: readonly R[] | null,
+export function useClassRows(
+  curRows: readonly KgRow[],
+  cmpRows: readonly KgRow[] | null,
   sortedBuckets: readonly Bucket[],
   statuses: readonly PlanStatus[],
-  planOfCmpRow: (row: R) => string | null,
+  planOf: StatusAt,
+  planOfCmp: StatusAt,
 ): UseClassRow[] {
   const planSlot = new Map(statuses.map((s, i) => [s.id, i]));
   const noPlan = statuses.length;
   const n = sortedBuckets.length;
-  const cur = sumByPlan(curRows, planSlot, noPlan, n, (r) => r.status);
-  const prev = sumByPlan(cmpRows ?? [], planSlot, noPlan, n, planOfCmpRow);
+  const cur = sumByPlan(curRows, planSlot, noPlan, n, planOf);
+  const prev = sumByPlan(cmpRows ?? [], planSlot, noPlan, n, planOfCmp);
   const plans = [
     ...statuses.map((s) => ({ id: s.id as string | null, name: s.name })),
     { id: null, name: NO_STATUS_LABEL },

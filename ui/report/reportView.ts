@@ -1,7 +1,7 @@
 import type { ExportTable } from "../spreadsheet";
 import type { ReportImageModel } from "./imageLayout";
 import { reportNumber, type ReportUnit } from "./reportNumbers";
-import type { Bucket, PlanStatus } from "../core";
+import type { Bucket, PlanStatus, StatusAt } from "../core";
 import { useClassRows, type KgRow, type UsageTable, type UseClassRow } from "./reportTables";
 
 export interface ReportTableRow {
@@ -54,18 +54,19 @@ export function usageView(table: UsageTable): ReportTableView {
 }
 
 /** The use-class rows with their table; the rows carry what a click on a row needs. */
-export function classReport<R extends KgRow>(
-  curRows: readonly R[],
-  cmpRows: readonly R[] | null,
+export function classReport(
+  curRows: readonly KgRow[],
+  cmpRows: readonly KgRow[] | null,
   sortedBuckets: readonly Bucket[],
   statuses: readonly PlanStatus[],
-  planOfCmpRow: (row: R) => string | null,
+  planOf: StatusAt,
+  planOfCmp: StatusAt,
   cmpM: string,
   curM: string,
 ): { rows: UseClassRow[]; view: ReportTableView } {
   // A plain computation whose name merely begins with "use".
   // eslint-disable-next-line react-hooks/rules-of-hooks
-  const rows = useClassRows(curRows, cmpRows, sortedBuckets, statuses, planOfCmpRow);
+  const rows = useClassRows(curRows, cmpRows, sortedBuckets, statuses, planOf, planOfCmp);
   return { rows, view: classTableView(rows, cmpRows === null ? null : cmpM, curM) };
 }
 

@@ -6,7 +6,7 @@ import type { StockSnapshot } from "../core";
 import { createMemoryBridge, saveSnapshot, type HostBridge } from "../storage";
 import { memoryHistory, StoreProvider, useStoreActions } from "../store";
 import { Shell } from "./Shell";
-import { undecidedLotCount } from "./pages";
+import { longTermLots, undecidedLotCount } from "./pages";
 import { monthSnapshot } from "../core/fixtures";
 
 afterEach(cleanup);
@@ -99,12 +99,15 @@ describe("page shell", () => {
 
 it("the plan badge counts long-term Lots without a plan once across warehouses", () => {
   expect(
-    undecidedLotCount([
-      { lotKey: "a", bucketIndex: 2, status: null },
-      { lotKey: "a", bucketIndex: 2, status: null },
-      { lotKey: "b", bucketIndex: 0, status: null },
-      { lotKey: "c", bucketIndex: -1, status: null },
-      { lotKey: "d", bucketIndex: 1, status: "use" },
-    ]),
+    undecidedLotCount(
+      longTermLots([
+        { lotKey: "a", bucketIndex: 2 },
+        { lotKey: "a", bucketIndex: 2 },
+        { lotKey: "b", bucketIndex: 0 },
+        { lotKey: "c", bucketIndex: -1 },
+        { lotKey: "d", bucketIndex: 1 },
+      ]),
+      (key) => (key === "d" ? "use" : null),
+    ),
   ).toBe(1);
 });

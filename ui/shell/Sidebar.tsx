@@ -4,7 +4,7 @@ import { formatNumber } from "../spreadsheet";
 import { useStore, useStoreActions } from "../store";
 import type { PageId } from "../store";
 import { APP_VERSION } from "../version";
-import { inspectionCount, PAGES, undecidedLotCount } from "./pages";
+import { inspectionCount, longTermLots, PAGES, undecidedLotCount } from "./pages";
 
 export { APP_VERSION };
 
@@ -26,24 +26,26 @@ function useAppVersion(fixed: string | undefined): string {
   return fixed ?? reported ?? APP_VERSION;
 }
 
-// A month's rows keep their array while the month stays evaluated, so switching back to a month finds its
-// count instead of going through every line again.
-const planBadges = new WeakMap<readonly EvaluatedRow[], number>();
+// A month's rows keep their array while the month stays evaluated, and a plan change keeps them too, so
+// switching back to a month or changing a plan counts the month's long-term Lots without going through
+// every line again.
+const longTermLotsOfRows = new WeakMap<readonly EvaluatedRow[], string[]>();
 
-function planBadgeOf(rows: readonly EvaluatedRow[]): number {
-  let n = planBadges.get(rows);
-  if (n === undefined) planBadges.set(rows, (n = undecidedLotCount(rows)));
-  return n;
+function longTermLotsOf(rows: readonly EvaluatedRow[]): string[] {
+  let lots = longTermLotsOfRows.get(rows);
+  if (lots === undefined) longTermLotsOfRows.set(rows, (lots = longTermLots(rows)));
+  return lots;
 }
 
 export function Sidebar({ current, version }: { current: PageId; version?: string }) {
   const noData = useStore((s) => s.index.length === 0);
   const curRows = useStore((s) => s.curRows);
+  const statusOf = useStore((s) => s.statusOf);
   const checks = useStore((s) => s.checks);
   const curSnap = useStore((s) => s.curSnap);
   const { setPage, bridge } = useStoreActions();
   const shownVersion = useAppVersion(version);
-  const planBadge = planBadgeOf(curRows);
+  const planBadge = useMemo(() => undecidedLotCount(longTermLotsOf(curRows), statusOf), [curRows, statusOf]);
   const dataBadge = useMemo(() => inspectionCount(checks, curSnap), [checks, curSnap]);
   const badges: Partial<Record<PageId, { n: number; tone: string }>> = {
     plan: { n: planBadge, tone: "amber" },

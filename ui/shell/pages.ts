@@ -1,4 +1,4 @@
-import { warnCount, type EvaluatedRow, type LotIssue, type StockSnapshot } from "../core";
+import { warnCount, type EvaluatedRow, type LotIssue, type StatusAt, type StockSnapshot } from "../core";
 import type { PageId } from "../store";
 
 export interface PageInfo {
@@ -51,14 +51,18 @@ export function effectivePage(page: PageId, monthCount: number): PageId {
   return monthCount === 0 && pageInfo(page).needsData ? "data" : page;
 }
 
-/** Long-term Lots of the current month without a plan, each Lot once. */
-export function undecidedLotCount(
-  rows: readonly Pick<EvaluatedRow, "lotKey" | "bucketIndex" | "status">[],
-): number {
+/** The long-term Lots of a month, each Lot once. */
+export function longTermLots(rows: readonly Pick<EvaluatedRow, "lotKey" | "bucketIndex">[]): string[] {
   const lots = new Set<string>();
-  for (const r of rows)
-    if (r.bucketIndex > 0 && (r.status === null || r.status === undefined)) lots.add(r.lotKey);
-  return lots.size;
+  for (const r of rows) if (r.bucketIndex > 0) lots.add(r.lotKey);
+  return [...lots];
+}
+
+/** Of a month's long-term Lots, those without a plan. */
+export function undecidedLotCount(lotKeys: readonly string[], statusOf: StatusAt): number {
+  let n = 0;
+  for (const key of lotKeys) if (statusOf(key) === null) n++;
+  return n;
 }
 
 /** Warning-level Lot issues plus the rows the import dropped for a missing or non-positive quantity. */

@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import type { StatusView } from "../core";
+import type { StatusAt, StatusView } from "../core";
 import { compareKo, sortBuckets } from "../core";
 import {
   GroupFilter,
@@ -26,6 +26,8 @@ import {
   type StatusInputs,
 } from "./statusModel";
 
+const NO_PLANS: StatusAt = () => null;
+
 /** The status page ("재고 현황"): stock by age bucket per warehouse, item group or item. */
 export function StatusPage() {
   const store = useStoreFields(
@@ -49,6 +51,10 @@ export function StatusPage() {
   const tab = (useStore((s) => s.tabs.status) as StatusView) ?? "wh";
   const measure = effectiveMeasure(store.measure, store.curSnap);
   const sortedBuckets = useMemo(() => sortBuckets(store.settings.buckets), [store.settings.buckets]);
+  // Without a plan filter the tables read no plan, so a plan change leaves them as they are.
+  const planFilter = f.statuses.length > 0;
+  const statusOf = useStore((s) => s.statusOf);
+  const plansRead = planFilter ? statusOf : NO_PLANS;
 
   const inputs: StatusInputs = useMemo(
     () => ({
@@ -60,8 +66,9 @@ export function StatusPage() {
       mode: store.cmpRows === null ? "cur" : store.mode,
       showItemCode:
         Boolean(store.curSnap?.hasItemCode) || store.curRows.some((r) => (r.itemCode ?? "") !== ""),
+      statusOf: plansRead,
     }),
-    [store.curRows, store.cmpRows, sortedBuckets, measure, store.unit, store.mode, store.curSnap],
+    [store.curRows, store.cmpRows, sortedBuckets, measure, store.unit, store.mode, store.curSnap, plansRead],
   );
   const views = useMemo(
     () => ({

@@ -37,6 +37,7 @@ function inputs(over: Partial<StatusInputs> = {}): StatusInputs {
     unit: "kg",
     mode: "full",
     showItemCode: false,
+    statusOf: () => null,
     ...over,
   };
 }

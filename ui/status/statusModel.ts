@@ -1,4 +1,4 @@
-import type { Bucket, DisplayUnit, EvaluatedRow, Measure, Pivot, StatusView } from "../core";
+import type { Bucket, DisplayUnit, EvaluatedRow, Measure, Pivot, StatusAt, StatusView } from "../core";
 import { KEY_SEP, NONE_ID, pivotByBucket } from "../core";
 import type { ExportRow, ExportTable } from "../tables";
 import type { CompareMode, DetailPreset } from "../store";
@@ -42,8 +42,8 @@ export function statusFiltersChanged(f: StatusFilters): boolean {
   );
 }
 
-export function rowPasses(row: EvaluatedRow, f: StatusFilters): boolean {
-  if (f.statuses.length > 0 && !f.statuses.includes(row.status ?? NONE_ID)) return false;
+export function rowPasses(row: EvaluatedRow, f: StatusFilters, statusOf: StatusAt): boolean {
+  if (f.statuses.length > 0 && !f.statuses.includes(statusOf(row.lotKey) ?? NONE_ID)) return false;
   if (f.warehouses.length > 0 && !f.warehouses.includes(row.warehouse)) return false;
   if (f.groups.length > 0 && !f.groups.includes(row.g1 ?? "")) return false;
   const q = f.q.trim().toLowerCase();
@@ -145,6 +145,8 @@ export interface StatusInputs {
   unit: DisplayUnit;
   mode: CompareMode;
   showItemCode: boolean;
+  /** Read only while the plan filter is set. */
+  statusOf: StatusAt;
 }
 
 function hasLongTermLot(pivot: Pivot, key: string): boolean {
@@ -165,8 +167,8 @@ export function buildStatusView(
   f: StatusFilters,
 ): { table: ExportTable; ages: TableAges } {
   const spec = tabSpec(tab, f, inp.showItemCode);
-  const cur = inp.curRows.filter((r) => rowPasses(r, f));
-  const cmp = inp.cmpRows === null ? null : inp.cmpRows.filter((r) => rowPasses(r, f));
+  const cur = inp.curRows.filter((r) => rowPasses(r, f, inp.statusOf));
+  const cmp = inp.cmpRows === null ? null : inp.cmpRows.filter((r) => rowPasses(r, f, inp.statusOf));
   const curPivot = pivotByBucket(cur, spec.keyOf);
   const cmpPivot = cmp === null ? null : pivotByBucket(cmp, spec.keyOf);
   const rowFilter = tab === "item" && f.longOnly ? (key: string) => hasLongTermLot(curPivot, key) : undefined;
@@ -235,7 +237,7 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
 
   const values: Record<string, number> = {};
   const add = (r: EvaluatedRow, sign: number) => {
-    if (!rowPasses(r, f) || !matchesDrill(r, drill) || !inBucket(r, bucket)) return;
+    if (!rowPasses(r, f, ctx.inputs.statusOf) || !matchesDrill(r, drill) || !inBucket(r, bucket)) return;
     values[r.rowKey] = (values[r.rowKey] ?? 0) + sign * qtyInUnit(r.qty, ctx.inputs.unit);
   };
   for (const r of ctx.inputs.curRows) add(r, 1);

@@ -2,6 +2,7 @@ import {
   detectIssues,
   effectiveRows,
   monthsWithoutMovement,
+  planStatusOf,
   statusAtMonth,
   type EvaluatedRow,
   type GroupLookup,
@@ -158,6 +159,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
   const evaluate = evaluatedMonths();
   const rowsOf = rowsMemo(evaluate);
   const cmpRowsOf = rowsMemo(evaluate);
+  const statusOf = memo(planStatusOf);
   const statusAtOf = memo((history: LotStore["history"], meta: LotStore["meta"], month: string | null) =>
     statusAtMonth(history, meta, month),
   );
@@ -197,6 +199,7 @@ export function createDeriver(): (state: StoreState) => DerivedValues {
       decimals,
       curRows,
       cmpRows,
+      statusOf: statusOf(lots.meta),
       statusAtCmp: statusAtOf(lots.history, lots.meta, cmpMonth),
       checks: checksOf(curRows, cmpRows, curSnap, earlier),
       hasGroups: lookup !== null,

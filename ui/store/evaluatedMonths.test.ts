@@ -43,7 +43,7 @@ afterEach(() => {
 });
 
 describe("evaluated months of the store", () => {
-  it("survive unit, measure, reason and equal-bucket changes, and follow plans and receipt dates", async () => {
+  it("survive unit, measure, reason, plan and equal-bucket changes, and follow receipt dates", async () => {
     const { store, view } = await started();
     const kgRows = view().curRows;
     expect(kgRows.map((r) => r.bucketIndex)).toEqual([2, 2, 0]);
@@ -59,12 +59,12 @@ describe("evaluated months of the store", () => {
     expect(view().curRows).toBe(kgRows);
 
     await store.setUnit("t");
+    const cmpRows = view().cmpRows;
     await store.setStatus([lotOf("240101-01")], "scrap");
-    const planned = view().curRows;
-    expect(planned.map((r) => r.status)).toEqual(["scrap", "scrap", null]);
-    expect(planned[2]).toBe(kgRows[2]);
-    expect(planned).toEqual(fresh(view(), view().curSnap));
-    expect(view().cmpRows).toEqual(fresh(view(), view().cmpSnap));
+    // A plan is read through `statusOf`; the evaluated months stay as they are.
+    expect(view().curRows).toBe(kgRows);
+    expect(view().cmpRows).toBe(cmpRows);
+    expect(view().curRows.map((r) => view().statusOf(r.lotKey))).toEqual(["scrap", "scrap", null]);
 
     await store.setReceivedOverride(lotOf("250110-02"), "2023-01-05");
     expect(view().curRows[2]).toMatchObject({ receivedDate: "2023-01-05", bucketIndex: 3, qty: 300 });

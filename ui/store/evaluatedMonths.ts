@@ -34,19 +34,11 @@ function recordOf(records: LotRecords, key: string): LotRecord | undefined {
   return Object.prototype.hasOwnProperty.call(records, key) ? records[key] : undefined;
 }
 
-/** A Lot record's fields that evaluation reads. */
-function evaluatedPart(record: LotRecord | undefined): [string | null, unknown] {
-  return [record?.status ?? null, record?.receivedOverride];
-}
-
-/** The Lot keys whose status or receipt-date override differ between two versions of the Lot records. */
+/** The Lot keys whose receipt-date override, the one field of a Lot record that evaluation reads, differs. */
 export function lotsChangedForEvaluation(before: LotRecords, after: LotRecords): Set<string> {
   const changed = new Set<string>();
-  const differs = (key: string) => {
-    const a = evaluatedPart(recordOf(before, key));
-    const b = evaluatedPart(recordOf(after, key));
-    return a[0] !== b[0] || a[1] !== b[1];
-  };
+  const differs = (key: string) =>
+    recordOf(before, key)?.receivedOverride !== recordOf(after, key)?.receivedOverride;
   for (const key of Object.keys(after))
     if (recordOf(before, key) !== after[key] && differs(key)) changed.add(key);
   for (const key of Object.keys(before))
@@ -56,8 +48,9 @@ export function lotsChangedForEvaluation(before: LotRecords, after: LotRecords):
 
 /**
  * The store's evaluated months, quantities in kilograms whatever the display unit. A month is evaluated
- * once and kept while the bucket bounds, the age method and the item groups stay, and a change of the Lot records re-evaluates only the rows of the Lots whose status or receipt-date
- * override changed, so every other row keeps its object.
+ * once and kept while the bucket bounds, the age method and the item groups stay, and a change of the Lot
+ * records re-evaluates only the rows of the Lots whose receipt-date override changed, so every other row
+ * keeps its object; a plan, reason, owner or memo change keeps the month's rows as they are.
  */
 export function evaluatedMonths() {
   let basis: { bounds: string; ageMethod: string; lookup: GroupLookup | null } | null = null;

@@ -136,6 +136,8 @@ export interface DerivedValues {
   /** Quantities in kilograms: the unit is applied where a figure is shown, copied or exported. */
   curRows: EvaluatedRow[];
   cmpRows: EvaluatedRow[] | null;
+  /** Each Lot's plan status now; plans are read through it, never from the evaluated rows. */
+  statusOf: StatusAt;
   statusAtCmp: StatusAt;
   checks: LotIssue[];
   hasGroups: boolean;

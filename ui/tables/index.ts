@@ -7,6 +7,7 @@ export { sanitizeSheetName, sheetLayout } from "./layout";
 export type { CellRange, SheetLayout } from "./layout";
 export {
   compareCells,
+  compareRowsBy,
   compareText,
   mergeColumnOrder,
   moveKeyBefore,

@@ -45,8 +45,8 @@ describe("filters", () => {
       { value: "__none__", label: "미지정" },
       { value: "use", label: "사용", color: "#2563eb" },
     ]);
-    expect(passesStatusFilter([], { status: "scrap" })).toBe(true);
-    expect(passesStatusFilter(["__none__"], { status: null })).toBe(true);
-    expect(passesStatusFilter(["use"], { status: null })).toBe(false);
+    expect(passesStatusFilter([], "scrap")).toBe(true);
+    expect(passesStatusFilter(["__none__"], null)).toBe(true);
+    expect(passesStatusFilter(["use"], null)).toBe(false);
   });
 });

@@ -87,8 +87,8 @@ export function statusFilterOptions(statuses: readonly PlanStatus[]): FilterOpti
 }
 
 /** Nothing selected lets every row pass; a row without a plan counts as `__none__`. */
-export function passesStatusFilter(selected: readonly string[], row: Pick<EvaluatedRow, "status">): boolean {
-  return selected.length === 0 || selected.includes(row.status ?? NONE_ID);
+export function passesStatusFilter(selected: readonly string[], status: string | null): boolean {
+  return selected.length === 0 || selected.includes(status ?? NONE_ID);
 }
 
 export function passesGroupFilter(selected: readonly string[], row: Pick<EvaluatedRow, "g1">): boolean {

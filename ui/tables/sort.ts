@@ -36,6 +36,20 @@ export function mergeColumnOrder(columns: readonly ExportColumn[], keys: readonl
   return ordered;
 }
 
+/** The order of rows by columns in turn; each key in `descending` reverses that column's comparison. */
+export function compareRowsBy(
+  sortColumns: readonly Pick<ExportColumn, "key">[],
+  descending: ReadonlySet<string>,
+): (ra: ExportRow, rb: ExportRow) => number {
+  return (ra, rb) => {
+    for (const { key } of sortColumns) {
+      const result = compareCells(ra.cells[key], rb.cells[key]);
+      if (result !== 0) return descending.has(key) ? -result : result;
+    }
+    return 0;
+  };
+}
+
 /** A stable sorted copy; each key in `descending` reverses that column's comparison. */
 export function sortRowsByColumns(
   rows: readonly ExportRow[],
@@ -43,13 +57,7 @@ export function sortRowsByColumns(
   descending: ReadonlySet<string>,
 ): ExportRow[] {
   if (sortColumns.length === 0) return [...rows];
-  return [...rows].sort((ra, rb) => {
-    for (const { key } of sortColumns) {
-      const result = compareCells(ra.cells[key], rb.cells[key]);
-      if (result !== 0) return descending.has(key) ? -result : result;
-    }
-    return 0;
-  });
+  return [...rows].sort(compareRowsBy(sortColumns, descending));
 }
 
 /** Sorts by one column in a direction (1 ascending, −1 descending); the direction negates empties too. */
