@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows } from "./lotIds";
+import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows } from "./session";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
