@@ -1,6 +1,6 @@
 /**
  * The program run's speed machinery: the session-wide numbers of Lots, lines and item names, the per-list
- * number arrays and the scratch arrays of evaluation. Everything here lives as long as the program and is
+ * number arrays and the scratch arrays of evaluation and pairing. Everything here lives as long as the program and is
  * reached by the other core files through this file only.
  */
 export {
@@ -17,4 +17,12 @@ export {
 } from "./dictionary";
 export { lotIdsOfRows, rememberLotIds, rememberedLotIds, rowIdsOfRows, shareLotIds } from "./listIds";
 export { LotIdSet } from "./lotIdSet";
-export { beginEvaluation, itemGroupsIn, keepLotDate, keptDateCode, keptDateText, lotSlots } from "./scratch";
+export {
+  beginEvaluation,
+  itemGroupsIn,
+  keepLotDate,
+  keptDateCode,
+  keptDateText,
+  lotSlots,
+} from "./evaluationScratch";
+export { groupScratch, lotWarehouses, rowPairScratch, warehouseEntries } from "./pairingScratch";
