@@ -1,7 +1,7 @@
 /**
  * The program run's speed machinery: the session-wide numbers of Lots, lines and item names, the per-list
- * number arrays and the scratch arrays of evaluation and pairing. Everything here lives as long as the program and is
- * reached by the other core files through this file only.
+ * number arrays and the scratch arrays of evaluation and pairing. Everything here lives as long as the
+ * program and is reached by the other core files through this file only.
  */
 export {
   KEY_SEP,
