@@ -232,11 +232,7 @@ function monthsFrom(code: number, age: AgeReader): number {
   return months > 0 ? months : 0;
 }
 
-/**
- * One object literal per shape, so that every field sits inside the object: fields added after the
- * literal would give each row a second, outside store. The row's item code and unit are rare enough
- * to be added afterwards.
- */
+/** The one place an evaluated row is made. */
 function evaluatedRow(
   row: StockRow,
   lotKey: string,
@@ -246,126 +242,24 @@ function evaluatedRow(
   bucketIndex: number,
   groups: ItemGroupPair | null,
 ): EvaluatedRow {
-  const { itemName, lot, warehouse, qty, uid, amount, src } = row;
-  let ev: EvaluatedRow;
-  if (groups === null) {
-    if (amount === undefined) {
-      ev =
-        src === undefined
-          ? { itemName, lot, warehouse, qty, uid, lotKey, rowKey, receivedDate, months, bucketIndex }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            };
-    } else {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            };
-    }
-  } else {
-    const { g1, g2 } = groups;
-    if (amount === undefined) {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            };
-    } else {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            };
-    }
+  const { itemName, lot, warehouse, qty, uid } = row;
+  const ev: EvaluatedRow = {
+    itemName,
+    lot,
+    warehouse,
+    qty,
+    uid,
+    lotKey,
+    rowKey,
+    receivedDate,
+    months,
+    bucketIndex,
+  };
+  if (row.amount !== undefined) ev.amount = row.amount;
+  if (row.src !== undefined) ev.src = row.src;
+  if (groups !== null) {
+    ev.g1 = groups.g1;
+    ev.g2 = groups.g2;
   }
   if (row.itemCode !== undefined) ev.itemCode = row.itemCode;
   if (row.unit !== undefined) ev.unit = row.unit;

@@ -1,15 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import {
-  groupScratch,
-  lotIdLimit,
-  lotIdsOfRows,
-  lotWarehouses,
-  rowIdLimit,
-  rowIdsOfRows,
-  rowPairScratch,
-  warehouseEntries,
-} from "./session";
+import { groupScratch, lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows, rowPairScratch } from "./session";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -124,8 +115,7 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   let qty = first.qty;
   let amount = first.amount;
   if (rows.length > 1) {
-    const seen = lotWarehouses;
-    seen[0] = warehouse;
+    const seen = [warehouse];
     let seenCount = 1;
     let anyAmount = amount !== undefined;
     let amountSum = amount ?? 0;
@@ -149,7 +139,7 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   return lotRowOf(first, warehouse, qty, amount);
 }
 
-/** One object literal per common shape, so that the fields sit inside the object (see `evaluatedRow`). */
+/** One object literal per common shape, so that the fields sit inside the object and not in a store added later. */
 function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: number | undefined): LotRow {
   const { itemName, lot, lotKey, receivedDate, months, bucketIndex, g1, g2 } = first;
   const rowKey = lotKey;
@@ -196,19 +186,16 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
   return out;
 }
 
-/** Adds a row to its warehouse's entry among the first `count` entries; gives the new count. */
-function addWarehouse(count: number, row: EvaluatedRow, isCur: boolean): number {
+/** Adds a row to its warehouse's entry. */
+function addWarehouse(entries: WarehouseQty[], row: EvaluatedRow, isCur: boolean): void {
   const w = warehouseOf(row);
-  let entry: WarehouseQty | undefined;
-  for (let i = 0; i < count && entry === undefined; i++)
-    if (warehouseEntries[i].warehouse === w) entry = warehouseEntries[i];
+  let entry = entries.find((e) => e.warehouse === w);
   if (entry === undefined) {
     entry = { warehouse: w, prev: 0, cur: 0 };
-    warehouseEntries[count++] = entry;
+    entries.push(entry);
   }
   if (isCur) entry.cur += row.qty;
   else entry.prev += row.qty;
-  return count;
 }
 
 /** `cur` and `prev` are the rows merged, whose warehouse is the trimmed one of a single row. */
@@ -231,20 +218,17 @@ function warehouseBreakdown(
     if (warehouse === (prev as LotRow).warehouse)
       return [{ warehouse, prev: 0 + prevRows[0].qty, cur: 0 + curRows[0].qty }];
   }
-  let count = 0;
-  for (let i = 0; i < prevRows.length; i++) count = addWarehouse(count, prevRows[i], false);
-  for (let i = 0; i < curRows.length; i++) count = addWarehouse(count, curRows[i], true);
+  const e: WarehouseQty[] = [];
+  for (let i = 0; i < prevRows.length; i++) addWarehouse(e, prevRows[i], false);
+  for (let i = 0; i < curRows.length; i++) addWarehouse(e, curRows[i], true);
   // By name, in a stable insertion sort, which orders these few entries as a stable sort does.
-  const e = warehouseEntries;
-  for (let i = 1; i < count; i++) {
+  for (let i = 1; i < e.length; i++) {
     const entry = e[i];
     let j = i - 1;
     for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
     e[j + 1] = entry;
   }
-  if (count === 2) return [e[0], e[1]];
-  if (count === 3) return [e[0], e[1], e[2]];
-  return e.slice(0, count);
+  return e;
 }
 
 /** Lots of both months by their session-wide numbers, each with its rows of either month. */
@@ -372,17 +356,16 @@ function transferIn(curRows: readonly EvaluatedRow[], prevRows: readonly Evaluat
     warehouseOf(curRows[curOrder[curFrom]]) === warehouseOf(prevRows[prevOrder[prevFrom]])
   )
     return 0;
-  let count = 0;
-  for (let k = prevFrom; k < prevTo; k++) count = addWarehouse(count, prevRows[prevOrder[k]], false);
-  for (let k = curFrom; k < curTo; k++) count = addWarehouse(count, curRows[curOrder[k]], true);
-  const e = warehouseEntries;
-  for (let i = 1; i < count; i++) {
+  const e: WarehouseQty[] = [];
+  for (let k = prevFrom; k < prevTo; k++) addWarehouse(e, prevRows[prevOrder[k]], false);
+  for (let k = curFrom; k < curTo; k++) addWarehouse(e, curRows[curOrder[k]], true);
+  for (let i = 1; i < e.length; i++) {
     const entry = e[i];
     let j = i - 1;
     for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
     e[j + 1] = entry;
   }
-  return warehouseTransfer(e.slice(0, count));
+  return warehouseTransfer(e);
 }
 
 interface LotChanges {

@@ -118,7 +118,8 @@ function numberLot(item: ItemTexts, lot: string): number {
 /**
  * Per Lot text as rows carry it: the Lot number last found for it, and per Lot number the item name
  * (as rows carry it) and item of that finding. Lot texts rarely repeat across items, so most rows find
- * their Lot with this one lookup instead of two.
+ * their Lot with this one lookup instead of two. It still pays: `npx tsx bench/core.bench.ts`, evaluateRows
+ * of 200,000 rows, median CPU 319–360 ms with it and 488 ms with two lookups (on a loaded machine).
  */
 const lastLotIdByText = new Map<string, number>();
 const lastNameById: (string | undefined)[] = [];

@@ -25,4 +25,4 @@ export {
   keptDateText,
   lotSlots,
 } from "./evaluationScratch";
-export { groupScratch, lotWarehouses, rowPairScratch, warehouseEntries } from "./pairingScratch";
+export { groupScratch, rowPairScratch } from "./pairingScratch";

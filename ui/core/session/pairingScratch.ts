@@ -1,5 +1,3 @@
-import type { WarehouseQty } from "../types";
-
 type Ints = Int32Array<ArrayBuffer>;
 
 function atLeast(array: Ints, size: number): Ints {
@@ -56,10 +54,3 @@ class RowPairScratch {
 }
 
 export const rowPairScratch = new RowPairScratch();
-
-/**
- * The distinct warehouses of the Lot being merged, and the warehouse entries of the Lot being broken
- * down: a Lot has a few lines, and lists of their own would be made (and grown) for every Lot.
- */
-export const lotWarehouses: string[] = [];
-export const warehouseEntries: WarehouseQty[] = [];
