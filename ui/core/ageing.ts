@@ -1,23 +1,27 @@
 import { daysInMonth, formatDate, lotDateParts, parseDate, type DateParts } from "./dates";
 import {
   KEY_SEP,
-  itemIdLimit,
+  beginEvaluation,
+  itemGroupsIn,
   itemOfLotId,
+  keepLotDate,
+  keptDateCode,
+  keptDateText,
   lotIdLimit,
   lotIdOf,
   lotIdOfTexts,
   lotKeyOfId,
+  lotSlots as slots,
   lotTextOfId,
   rememberLotIds,
   rowKeyIn,
   type ItemTexts,
-} from "./lotIds";
+} from "./session";
 import type {
   Bucket,
   EvaluatedRow,
   GroupLookup,
   ItemGroupPair,
-  LotRecord,
   LotRecords,
   Settings,
   StockRow,
@@ -81,55 +85,15 @@ export function makeRowKey(row: Pick<StockRow, "itemName" | "lot" | "warehouse">
   );
 }
 
-/**
- * Scratch of the evaluation, indexed by Lot number and kept between calls so that an evaluation
- * allocates nothing per Lot: a Lot's slots are valid while its stamp is the running evaluation's.
- */
-class LotSlots {
-  stamp: Int32Array<ArrayBuffer> = new Int32Array(0);
-  months = new Int32Array(0);
-  bucket = new Int32Array(0);
-  received: (string | null)[] = [];
-  record: (LotRecord | undefined)[] = [];
-
-  fit(limit: number): void {
-    if (limit <= this.stamp.length) return;
-    const size = Math.max(limit, this.stamp.length * 2, 1024);
-    this.stamp = grown(this.stamp, size);
-    this.months = grown(this.months, size);
-    this.bucket = grown(this.bucket, size);
-    while (this.received.length < size) {
-      this.received.push(null);
-      this.record.push(undefined);
-    }
-  }
-}
-
-function grown(from: Int32Array, size: number): Int32Array<ArrayBuffer> {
-  const to = new Int32Array(size);
-  to.set(from);
-  return to;
-}
-
-const slots = new LotSlots();
-/** The receipt date in each Lot number's text, packed as year × 10000 + month × 100 + day; 0 when none. */
-let lotDateCodes = new Int32Array(0);
-const lotDateTexts: (string | null)[] = [];
 const NO_DATE = -1;
-let itemStamp = new Int32Array(0);
-const itemGroups: (ItemGroupPair | null)[] = [];
-let evaluation = 0;
 
+/** The packed receipt date in a Lot number's text, or `NO_DATE`; read once per Lot for the program's run. */
 function lotDateCode(id: number): number {
-  if (id >= lotDateCodes.length)
-    lotDateCodes = grown(lotDateCodes, Math.max(id + 1, lotDateCodes.length * 2));
-  let code = lotDateCodes[id];
+  let code = keptDateCode(id);
   if (code === 0) {
     const parts = lotDateParts(lotTextOfId(id));
     code = parts ? packDate(parts) : NO_DATE;
-    lotDateCodes[id] = code;
-    while (lotDateTexts.length <= id) lotDateTexts.push(null);
-    lotDateTexts[id] = parts ? formatDate(parts.year, parts.month, parts.day) : null;
+    keepLotDate(id, code, parts ? formatDate(parts.year, parts.month, parts.day) : null);
   }
   return code;
 }
@@ -149,7 +113,7 @@ export function evaluateRows(
   lots: LotRecords | null | undefined,
   groupOf?: GroupLookup | null,
 ): EvaluatedRow[] {
-  const run = ++evaluation;
+  const run = beginEvaluation();
   const age = ageReader(snapshot.baseDate, settings);
   const recordIds = indexRecords(lots);
   try {
@@ -182,7 +146,7 @@ function evaluateAll(
       id = lotIdOfTexts(name, lot);
       item = itemOfLotId(id);
       if (name !== lastName) {
-        groups = groupOf ? itemGroupsOf(item, row.itemName, groupOf, run) : null;
+        groups = groupOf ? itemGroupsIn(run, item, row.itemName, groupOf) : null;
         lastName = name;
       }
       lastLot = lot;
@@ -203,19 +167,6 @@ function evaluateAll(
   }
   rememberLotIds(out, ids);
   return out;
-}
-
-/** The group pair of an item, asked of the lookup once per evaluation. */
-function itemGroupsOf(item: ItemTexts, name: string, groupOf: GroupLookup, run: number): ItemGroupPair {
-  if (item.id >= itemStamp.length) {
-    itemStamp = grown(itemStamp, Math.max(itemIdLimit(), itemStamp.length * 2, 256));
-    while (itemGroups.length < itemStamp.length) itemGroups.push(null);
-  }
-  if (itemStamp[item.id] !== run) {
-    itemGroups[item.id] = groupOf(name);
-    itemStamp[item.id] = run;
-  }
-  return itemGroups[item.id] as ItemGroupPair;
 }
 
 /** Puts each Lot record in its Lot number's slot; returns the numbers used, to clear them afterwards. */
@@ -261,7 +212,7 @@ function evaluateLot(id: number, age: AgeReader, run: number): void {
     received = formatDate(parts.year, parts.month, parts.day);
   } else {
     code = lotDateCode(id);
-    received = lotDateTexts[id];
+    received = keptDateText(id);
   }
   const months = code > 0 && age.base !== null ? monthsFrom(code, age) : -1;
   slots.stamp[id] = run;
@@ -281,11 +232,7 @@ function monthsFrom(code: number, age: AgeReader): number {
   return months > 0 ? months : 0;
 }
 
-/**
- * One object literal per shape, so that every field sits inside the object: fields added after the
- * literal would give each row a second, outside store. The row's item code and unit are rare enough
- * to be added afterwards.
- */
+/** The one place an evaluated row is made. */
 function evaluatedRow(
   row: StockRow,
   lotKey: string,
@@ -295,126 +242,24 @@ function evaluatedRow(
   bucketIndex: number,
   groups: ItemGroupPair | null,
 ): EvaluatedRow {
-  const { itemName, lot, warehouse, qty, uid, amount, src } = row;
-  let ev: EvaluatedRow;
-  if (groups === null) {
-    if (amount === undefined) {
-      ev =
-        src === undefined
-          ? { itemName, lot, warehouse, qty, uid, lotKey, rowKey, receivedDate, months, bucketIndex }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            };
-    } else {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-            };
-    }
-  } else {
-    const { g1, g2 } = groups;
-    if (amount === undefined) {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            };
-    } else {
-      ev =
-        src === undefined
-          ? {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            }
-          : {
-              itemName,
-              lot,
-              warehouse,
-              qty,
-              amount,
-              src,
-              uid,
-              lotKey,
-              rowKey,
-              receivedDate,
-              months,
-              bucketIndex,
-              g1,
-              g2,
-            };
-    }
+  const { itemName, lot, warehouse, qty, uid } = row;
+  const ev: EvaluatedRow = {
+    itemName,
+    lot,
+    warehouse,
+    qty,
+    uid,
+    lotKey,
+    rowKey,
+    receivedDate,
+    months,
+    bucketIndex,
+  };
+  if (row.amount !== undefined) ev.amount = row.amount;
+  if (row.src !== undefined) ev.src = row.src;
+  if (groups !== null) {
+    ev.g1 = groups.g1;
+    ev.g2 = groups.g2;
   }
   if (row.itemCode !== undefined) ev.itemCode = row.itemCode;
   if (row.unit !== undefined) ev.unit = row.unit;

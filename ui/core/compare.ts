@@ -1,6 +1,6 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows } from "./lotIds";
+import { groupScratch, lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows, rowPairScratch } from "./session";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -107,13 +107,6 @@ function warehouseOf(row: EvaluatedRow): string {
   return (row.warehouse ?? "").trim();
 }
 
-/**
- * The distinct warehouses of the Lot being merged, and the warehouse entries of the Lot being broken
- * down: a Lot has a few lines, and lists of their own would be made (and grown) for every Lot.
- */
-const scratchWarehouses: string[] = [];
-const scratchEntries: WarehouseQty[] = [];
-
 /** A Lot's rows of one month as one row: the first row's fields, its warehouses joined, sums. */
 export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   if (rows.length === 0) return null;
@@ -122,8 +115,7 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   let qty = first.qty;
   let amount = first.amount;
   if (rows.length > 1) {
-    const seen = scratchWarehouses;
-    seen[0] = warehouse;
+    const seen = [warehouse];
     let seenCount = 1;
     let anyAmount = amount !== undefined;
     let amountSum = amount ?? 0;
@@ -147,7 +139,7 @@ export function mergeLotRows(rows: readonly EvaluatedRow[]): LotRow | null {
   return lotRowOf(first, warehouse, qty, amount);
 }
 
-/** One object literal per common shape, so that the fields sit inside the object (see `evaluatedRow`). */
+/** One object literal per common shape, so that the fields sit inside the object and not in a store added later. */
 function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: number | undefined): LotRow {
   const { itemName, lot, lotKey, receivedDate, months, bucketIndex, g1, g2 } = first;
   const rowKey = lotKey;
@@ -194,19 +186,16 @@ function lotRowOf(first: EvaluatedRow, warehouse: string, qty: number, amount: n
   return out;
 }
 
-/** Adds a row to its warehouse's entry among the first `count` entries; gives the new count. */
-function addWarehouse(count: number, row: EvaluatedRow, isCur: boolean): number {
+/** Adds a row to its warehouse's entry. */
+function addWarehouse(entries: WarehouseQty[], row: EvaluatedRow, isCur: boolean): void {
   const w = warehouseOf(row);
-  let entry: WarehouseQty | undefined;
-  for (let i = 0; i < count && entry === undefined; i++)
-    if (scratchEntries[i].warehouse === w) entry = scratchEntries[i];
+  let entry = entries.find((e) => e.warehouse === w);
   if (entry === undefined) {
     entry = { warehouse: w, prev: 0, cur: 0 };
-    scratchEntries[count++] = entry;
+    entries.push(entry);
   }
   if (isCur) entry.cur += row.qty;
   else entry.prev += row.qty;
-  return count;
 }
 
 /** `cur` and `prev` are the rows merged, whose warehouse is the trimmed one of a single row. */
@@ -229,44 +218,17 @@ function warehouseBreakdown(
     if (warehouse === (prev as LotRow).warehouse)
       return [{ warehouse, prev: 0 + prevRows[0].qty, cur: 0 + curRows[0].qty }];
   }
-  let count = 0;
-  for (let i = 0; i < prevRows.length; i++) count = addWarehouse(count, prevRows[i], false);
-  for (let i = 0; i < curRows.length; i++) count = addWarehouse(count, curRows[i], true);
+  const e: WarehouseQty[] = [];
+  for (let i = 0; i < prevRows.length; i++) addWarehouse(e, prevRows[i], false);
+  for (let i = 0; i < curRows.length; i++) addWarehouse(e, curRows[i], true);
   // By name, in a stable insertion sort, which orders these few entries as a stable sort does.
-  const e = scratchEntries;
-  for (let i = 1; i < count; i++) {
+  for (let i = 1; i < e.length; i++) {
     const entry = e[i];
     let j = i - 1;
     for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
     e[j + 1] = entry;
   }
-  if (count === 2) return [e[0], e[1]];
-  if (count === 3) return [e[0], e[1], e[2]];
-  return e.slice(0, count);
-}
-
-type Ints = Int32Array<ArrayBuffer>;
-
-/**
- * Scratch of the pairing, kept between calls so that a pairing allocates nothing but its results: the
- * group of each Lot number (valid where its stamp is the running pairing's), and per group its rows of
- * either month as a range of an order of the row indexes.
- */
-class GroupScratch {
-  stamp: Ints = new Int32Array(0);
-  groupOfLot: Ints = new Int32Array(0);
-  curStart: Ints = new Int32Array(0);
-  prevStart: Ints = new Int32Array(0);
-  curOrder: Ints = new Int32Array(0);
-  prevOrder: Ints = new Int32Array(0);
-  firstRow: Ints = new Int32Array(0);
-  run = 0;
-}
-
-const scratch = new GroupScratch();
-
-function atLeast(array: Ints, size: number): Ints {
-  return array.length >= size ? array : new Int32Array(Math.max(size, array.length * 2));
+  return e;
 }
 
 /** Lots of both months by their session-wide numbers, each with its rows of either month. */
@@ -283,20 +245,9 @@ interface LotGroups {
 function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): LotGroups {
   const curIds = lotIdsOfRows(curRows);
   const prevIds = lotIdsOfRows(prevRows);
-  const lots = lotIdLimit();
   const most = curRows.length + prevRows.length;
-  const s = scratch;
-  if (s.stamp.length < lots) {
-    s.stamp = atLeast(s.stamp, lots);
-    s.groupOfLot = atLeast(s.groupOfLot, lots);
-  }
-  s.curStart = atLeast(s.curStart, most + 2);
-  s.prevStart = atLeast(s.prevStart, most + 2);
-  s.firstRow = atLeast(s.firstRow, most);
-  s.curOrder = atLeast(s.curOrder, curRows.length);
-  s.prevOrder = atLeast(s.prevOrder, prevRows.length);
-  const run = ++s.run;
-  const { stamp, groupOfLot, curStart, prevStart, firstRow } = s;
+  const run = groupScratch.begin(lotIdLimit(), curRows.length, prevRows.length);
+  const { stamp, groupOfLot, curStart, prevStart, firstRow } = groupScratch;
   let count = 0;
   // Counts land one place on (at group + 2), so that after summing, start[g + 1] is where group g's
   // rows begin, and filling moves it on to where they end: start[g] .. start[g + 1] in the end.
@@ -322,8 +273,8 @@ function groupByLot(curRows: readonly EvaluatedRow[], prevRows: readonly Evaluat
     }
     prevStart[g + 2]++;
   }
-  order(curIds, groupOfLot, curStart, s.curOrder, count);
-  order(prevIds, groupOfLot, prevStart, s.prevOrder, count);
+  order(curIds, groupOfLot, curStart, groupScratch.curOrder, count);
+  order(prevIds, groupOfLot, prevStart, groupScratch.prevOrder, count);
   return { count, curIds, prevIds };
 }
 
@@ -349,7 +300,7 @@ function pairsOf(
   prevRows: readonly EvaluatedRow[],
   groups: LotGroups,
 ): LotPair[] {
-  const { curStart, prevStart, curOrder, prevOrder, firstRow } = scratch;
+  const { curStart, prevStart, curOrder, prevOrder, firstRow } = groupScratch;
   const out = new Array<LotPair>(groups.count);
   for (let g = 0; g < out.length; g++) {
     const first = firstRow[g];
@@ -393,7 +344,7 @@ function qtyIn(rows: readonly EvaluatedRow[], order: Int32Array, from: number, t
 
 /** `warehouseTransfer` of the Lot's `warehouseBreakdown`, read from its ranges without a list. */
 function transferIn(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[], g: number): number {
-  const { curStart, prevStart, curOrder, prevOrder } = scratch;
+  const { curStart, prevStart, curOrder, prevOrder } = groupScratch;
   const curFrom = curStart[g];
   const curTo = curStart[g + 1];
   const prevFrom = prevStart[g];
@@ -405,17 +356,16 @@ function transferIn(curRows: readonly EvaluatedRow[], prevRows: readonly Evaluat
     warehouseOf(curRows[curOrder[curFrom]]) === warehouseOf(prevRows[prevOrder[prevFrom]])
   )
     return 0;
-  let count = 0;
-  for (let k = prevFrom; k < prevTo; k++) count = addWarehouse(count, prevRows[prevOrder[k]], false);
-  for (let k = curFrom; k < curTo; k++) count = addWarehouse(count, curRows[curOrder[k]], true);
-  const e = scratchEntries;
-  for (let i = 1; i < count; i++) {
+  const e: WarehouseQty[] = [];
+  for (let k = prevFrom; k < prevTo; k++) addWarehouse(e, prevRows[prevOrder[k]], false);
+  for (let k = curFrom; k < curTo; k++) addWarehouse(e, curRows[curOrder[k]], true);
+  for (let i = 1; i < e.length; i++) {
     const entry = e[i];
     let j = i - 1;
     for (; j >= 0 && compareKo(e[j].warehouse, entry.warehouse) > 0; j--) e[j + 1] = e[j];
     e[j + 1] = entry;
   }
-  return warehouseTransfer(e.slice(0, count));
+  return warehouseTransfer(e);
 }
 
 interface LotChanges {
@@ -432,7 +382,7 @@ function lotChangesOf(
   prevRows: readonly EvaluatedRow[],
   groups: LotGroups,
 ): LotChanges {
-  const { curStart, prevStart, curOrder, prevOrder } = scratch;
+  const { curStart, prevStart, curOrder, prevOrder } = groupScratch;
   const change = new Array<ChangeKind>(groups.count);
   const transferQty = new Float64Array(groups.count);
   for (let g = 0; g < groups.count; g++) {
@@ -466,17 +416,11 @@ export function pairByRow(
   const prev = prevRows ?? NO_ROWS;
   const groups = groupByLot(curRows, prev);
   const lots = lotChangesOf(curRows, prev, groups);
-  const groupOfLot = scratch.groupOfLot;
+  const groupOfLot = groupScratch.groupOfLot;
   const curRowIds = rowIdsOfRows(curRows);
   const prevRowIds = rowIdsOfRows(prev);
-  const rs = rowScratch;
-  const limit = rowIdLimit();
-  if (rs.stamp.length < limit) {
-    rs.stamp = atLeast(rs.stamp, limit);
-    rs.pairOf = atLeast(rs.pairOf, limit);
-  }
-  const run = ++rs.run;
-  const { stamp, pairOf } = rs;
+  const run = rowPairScratch.begin(rowIdLimit());
+  const { stamp, pairOf } = rowPairScratch;
   const curOf: (EvaluatedRow | null)[] = [];
   const prevOf: (EvaluatedRow | null)[] = [];
   const groupOf: number[] = [];
@@ -520,9 +464,6 @@ export function pairByRow(
   }
   return out;
 }
-
-/** Row-key numbers met by the running `pairByRow` (where their stamp is its run), with their pair. */
-const rowScratch = { stamp: new Int32Array(0) as Ints, pairOf: new Int32Array(0) as Ints, run: 0 };
 
 function newMovement(): BucketMovement {
   return {

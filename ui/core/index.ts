@@ -1,5 +1,5 @@
 export type * from "./types";
-export { shareLotIds } from "./lotIds";
+export { shareLotIds } from "./session";
 export { setClock, now, nowIso, nowMillis } from "./clock";
 export {
   isLeapYear,

@@ -1,5 +1,5 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
-import { lotIdLimit, lotIdsOfRows } from "./lotIds";
+import { lotIdLimit, lotIdsOfRows } from "./session";
 import { addMonths, monthEndDate, monthsBetween, parseDate } from "./dates";
 import type { AgeMethod, Bucket, EvaluatedRow, LotRecords, Tally } from "./types";
 

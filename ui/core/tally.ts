@@ -1,4 +1,4 @@
-import { LotIdSet, lotIdLimit, lotIdOf, rememberedLotIds } from "./lotIds";
+import { LotIdSet, lotIdLimit, lotIdOf, rememberedLotIds } from "./session";
 import { NONE_ID, NO_STATUS_LABEL } from "./settings";
 import type {
   EvaluatedRow,

@@ -1,6 +1,6 @@
 // Shared records of the stock domain. Everything here maps one to one onto JSON, except the derived
 // analysis results (tallies, pivots, pairs), which hold Sets and Maps and are never stored.
-import type { LotIdSet } from "./lotIds";
+import type { LotIdSet } from "./session";
 
 // ---------------------------------------------------------------------------------------------
 // Settings

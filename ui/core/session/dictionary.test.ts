@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { LotIdSet, itemOfLotId, lotIdOf, lotIdOfTexts, lotKeyOfId } from "./lotIds";
+import { itemOfLotId, lotIdOf, lotIdOfTexts, lotKeyOfId } from "./dictionary";
+import { LotIdSet } from "./lotIdSet";
 
 describe("Lot numbers", () => {
   it("gives one key one number, whichever string object carries it", () => {

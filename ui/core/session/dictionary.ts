@@ -47,57 +47,12 @@ export function lotIdLimit(): number {
   return lotNumbers.limit;
 }
 
+export function rowIdOf(rowKey: string): number {
+  return rowNumbers.numberOf(rowKey);
+}
+
 export function rowIdLimit(): number {
   return rowNumbers.limit;
-}
-
-const idsOfRows = new WeakMap<readonly unknown[], Int32Array>();
-
-/**
- * Keeps the Lot numbers of a list of evaluated rows, which nobody changes after it is made, so that
- * tallies and pairings of the list need not look each row's key up again.
- */
-export function rememberLotIds(rows: readonly { lotKey: string }[], ids: Int32Array): void {
-  idsOfRows.set(rows, ids);
-}
-
-/** A copy of evaluated rows in the same order and of the same Lots (scaled, or with rows re-evaluated). */
-export function shareLotIds(
-  source: readonly { lotKey: string }[],
-  copy: readonly { lotKey: string }[],
-): void {
-  const ids = idsOfRows.get(source);
-  if (ids !== undefined && copy.length === ids.length) idsOfRows.set(copy, ids);
-}
-
-/** The Lot numbers remembered for a list of rows, if any. */
-export function rememberedLotIds(rows: readonly unknown[]): Int32Array | undefined {
-  const known = idsOfRows.get(rows);
-  return known !== undefined && known.length === rows.length ? known : undefined;
-}
-
-const rowIdsOfLists = new WeakMap<readonly unknown[], Int32Array>();
-
-/**
- * The row-key number of every row. The store keeps a month's evaluated rows while the month is switched
- * to and from, so the numbers of an evaluated list (which nobody changes) are looked up once and kept.
- */
-export function rowIdsOfRows(rows: readonly { rowKey: string }[]): Int32Array {
-  const known = rowIdsOfLists.get(rows);
-  if (known !== undefined && known.length === rows.length) return known;
-  const ids = new Int32Array(rows.length);
-  for (let i = 0; i < rows.length; i++) ids[i] = rowNumbers.numberOf(rows[i].rowKey);
-  if (rememberedLotIds(rows) !== undefined) rowIdsOfLists.set(rows, ids);
-  return ids;
-}
-
-/** The Lot number of every row, as remembered for the list or looked up. */
-export function lotIdsOfRows(rows: readonly { lotKey: string }[]): Int32Array {
-  const known = rememberedLotIds(rows);
-  if (known !== undefined) return known;
-  const ids = new Int32Array(rows.length);
-  for (let i = 0; i < rows.length; i++) ids[i] = lotNumbers.numberOf(rows[i].lotKey);
-  return ids;
 }
 
 /** The one separator of joined keys. */
@@ -163,7 +118,8 @@ function numberLot(item: ItemTexts, lot: string): number {
 /**
  * Per Lot text as rows carry it: the Lot number last found for it, and per Lot number the item name
  * (as rows carry it) and item of that finding. Lot texts rarely repeat across items, so most rows find
- * their Lot with this one lookup instead of two.
+ * their Lot with this one lookup instead of two. It still pays: `npx tsx bench/core.bench.ts`, evaluateRows
+ * of 200,000 rows, median CPU 319–360 ms with it and 488 ms with two lookups (on a loaded machine).
  */
 const lastLotIdByText = new Map<string, number>();
 const lastNameById: (string | undefined)[] = [];
@@ -219,94 +175,4 @@ export function rowKeyIn(item: ItemTexts, lotId: number, warehouse: string): str
     more.push(warehouse, key);
   }
   return key;
-}
-
-const EMPTY = -1;
-
-/**
- * A set of Lot numbers. Built in one go from distinct numbers (the pivot's way, with no hashing at all)
- * or grown one number at a time; the hash index for `add` and `has` is made only when first needed.
- */
-export class LotIdSet {
-  private list: Int32Array;
-  private length: number;
-  private index: Int32Array | null = null;
-
-  constructor(distinct?: Int32Array) {
-    this.list = distinct ?? new Int32Array(8);
-    this.length = distinct ? distinct.length : 0;
-  }
-
-  get size(): number {
-    return this.length;
-  }
-
-  has(id: number): boolean {
-    const index = this.indexed();
-    const mask = index.length - 1;
-    for (let slot = hash(id) & mask; ; slot = (slot + 1) & mask) {
-      const at = index[slot];
-      if (at === EMPTY) return false;
-      if (this.list[at] === id) return true;
-    }
-  }
-
-  /** Adds a number; true when it was not there yet. */
-  add(id: number): boolean {
-    let index = this.indexed();
-    if ((this.length + 1) * 2 > index.length) index = this.rehash(index.length * 2);
-    const mask = index.length - 1;
-    let slot = hash(id) & mask;
-    for (; ; slot = (slot + 1) & mask) {
-      const at = index[slot];
-      if (at === EMPTY) break;
-      if (this.list[at] === id) return false;
-    }
-    if (this.length === this.list.length) {
-      const grown = new Int32Array(this.list.length * 2);
-      grown.set(this.list);
-      this.list = grown;
-    }
-    index[slot] = this.length;
-    this.list[this.length++] = id;
-    return true;
-  }
-
-  forEach(fn: (id: number) => void): void {
-    for (let i = 0; i < this.length; i++) fn(this.list[i]);
-  }
-
-  /** The Lot keys, made only for a caller that needs them. */
-  keys(): string[] {
-    const out = new Array<string>(this.length);
-    for (let i = 0; i < this.length; i++) out[i] = lotNumbers.keyOf(this.list[i]);
-    return out;
-  }
-
-  private indexed(): Int32Array {
-    return this.index ?? this.rehash(tableSize(this.length));
-  }
-
-  private rehash(size: number): Int32Array {
-    const index = new Int32Array(size).fill(EMPTY);
-    const mask = size - 1;
-    for (let i = 0; i < this.length; i++) {
-      let slot = hash(this.list[i]) & mask;
-      while (index[slot] !== EMPTY) slot = (slot + 1) & mask;
-      index[slot] = i;
-    }
-    this.index = index;
-    return index;
-  }
-}
-
-function hash(id: number): number {
-  const h = Math.imul(id ^ (id >>> 16), 0x45d9f3b);
-  return (h ^ (h >>> 16)) >>> 0;
-}
-
-function tableSize(count: number): number {
-  let size = 16;
-  while (size < count * 2) size *= 2;
-  return size;
 }
