@@ -2,6 +2,7 @@
 // Part one runs the pure models in Node on generated months; part two starts the built preview in Chromium
 // with 24 stored months and reads the time until the dashboard is drawn. Figures are medians of warm runs,
 // printed beside their targets.
+import "./productionReact";
 import { preview, type PreviewServer } from "vite";
 import { launchChromium } from "../e2e/browser/chromium";
 import {
