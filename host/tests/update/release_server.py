@@ -33,7 +33,10 @@ def make_tls(directory):
         subprocess.run(["openssl", *args], cwd=directory, check=True, capture_output=True)
 
     ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
-    run("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+    # An RSA CA: Wine's crypt32 rejects an ECDSA signature whose r or s has a leading zero byte
+    # (about one certificate in 128), which made the Windows tests fail at random.
+    rsa = ["-newkey", "rsa:2048", "-nodes"]
+    run("req", "-x509", *rsa, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
         "-subj", "/CN=Kestrova test CA",
         "-addext", "basicConstraints=critical,CA:TRUE",
         "-addext", "keyUsage=critical,keyCertSign,cRLSign")
