@@ -1,10 +1,10 @@
 import type { Bucket, DisplayUnit, EvaluatedRow, Measure, Pivot, StatusAt, StatusView } from "../core";
-import { KEY_SEP, NONE_ID, pivotByBucket } from "../core";
+import { KEY_SEP, pivotByBucket } from "../core";
 import type { ExportRow, ExportTable } from "../tables";
 import type { CompareMode, DetailPreset } from "../store";
 import { buildPivotTable } from "./pivotTable";
 import { isAgeColumn, withAverageAge, type TableAges } from "../dashboard";
-import { BLANK_ITEM_LABEL, UNGROUPED_LABEL } from "../tables";
+import { BLANK_ITEM_LABEL, UNGROUPED_LABEL, passesGroupFilter, passesStatusFilter } from "../tables";
 import { qtyInUnit } from "../spreadsheet";
 
 export interface StatusFilters {
@@ -43,9 +43,9 @@ export function statusFiltersChanged(f: StatusFilters): boolean {
 }
 
 export function rowPasses(row: EvaluatedRow, f: StatusFilters, statusOf: StatusAt): boolean {
-  if (f.statuses.length > 0 && !f.statuses.includes(statusOf(row.lotKey) ?? NONE_ID)) return false;
+  if (!passesStatusFilter(f.statuses, statusOf(row.lotKey))) return false;
   if (f.warehouses.length > 0 && !f.warehouses.includes(row.warehouse)) return false;
-  if (f.groups.length > 0 && !f.groups.includes(row.g1 ?? "")) return false;
+  if (!passesGroupFilter(f.groups, row)) return false;
   const q = f.q.trim().toLowerCase();
   if (q !== "") {
     const hay = [row.itemName, row.itemCode ?? "", row.lot];
