@@ -1,6 +1,15 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { groupScratch, lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows, rowPairScratch } from "./session";
+import {
+  cmpLotSums,
+  curLotSums,
+  groupScratch,
+  lotIdLimit,
+  lotIdsOfRows,
+  rowIdLimit,
+  rowIdsOfRows,
+  rowPairScratch,
+} from "./session";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -633,12 +642,6 @@ export function nextMonthMoves(
   return out;
 }
 
-function sumByLot(rows: readonly EvaluatedRow[]): Map<string, number> {
-  const sums = new Map<string, number>();
-  for (const r of rows) sums.set(r.lotKey, (sums.get(r.lotKey) ?? 0) + r.qty);
-  return sums;
-}
-
 /** Lots that need action this month. */
 export function lotActions(
   rows: readonly EvaluatedRow[],
@@ -653,19 +656,18 @@ export function lotActions(
   const scrapPending: EvaluatedRow[] = [];
   const useDelayed: EvaluatedRow[] = [];
   if (cmpRows && statusAtCmp) {
-    const curSums = sumByLot(rows);
-    const cmpSums = sumByLot(cmpRows);
-    for (const r of rows) {
-      const before = cmpSums.get(r.lotKey);
-      if (before === undefined) continue;
+    const ids = lotIdsOfRows(rows);
+    const cmpIds = lotIdsOfRows(cmpRows);
+    const curSums = curLotSums.of(ids, rows, lotIdLimit());
+    const cmpSums = cmpLotSums.of(cmpIds, cmpRows, lotIdLimit());
+    for (let i = 0; i < rows.length; i++) {
+      const id = ids[i];
+      if (!cmpSums.has(id)) continue;
+      const r = rows[i];
       const planned = statusAtCmp(r.lotKey);
       const status = statusOf(r.lotKey);
       if (planned === "scrap" && status === "scrap") scrapPending.push(r);
-      else if (
-        planned === "use" &&
-        status === "use" &&
-        (curSums.get(r.lotKey) as number) >= before - QTY_TOLERANCE
-      )
+      else if (planned === "use" && status === "use" && curSums.get(id) >= cmpSums.get(id) - QTY_TOLERANCE)
         useDelayed.push(r);
     }
   }

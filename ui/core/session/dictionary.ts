@@ -107,7 +107,8 @@ function entryOf(item: ItemTexts, name: string, lot: string): LotEntry {
   const id = lotNumbers.numberOf(item.prefix + trimmed);
   while (entryById.length <= id) entryById.push(undefined);
   let entry = entryById[id];
-  if (entry === undefined) entry = entryById[id] = new LotEntry(id, lotNumbers.keyOf(id), trimmed, name, item);
+  if (entry === undefined)
+    entry = entryById[id] = new LotEntry(id, lotNumbers.keyOf(id), trimmed, name, item);
   return entry;
 }
 

@@ -16,5 +16,6 @@ export {
 export type { LotEntry } from "./lotEntry";
 export { lotIdsOfRows, rememberLotIds, rememberedLotIds, rowIdsOfRows, shareLotIds } from "./listIds";
 export { LotIdSet } from "./lotIdSet";
+export { cmpLotSums, curLotSums } from "./lotSums";
 export { beginEvaluation, fitRecordSlots, itemGroupsIn, recordSlots } from "./evaluationScratch";
 export { groupScratch, rowPairScratch } from "./pairingScratch";
