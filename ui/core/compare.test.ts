@@ -5,6 +5,7 @@ import {
   changeKind,
   longTermFlows,
   lotActions,
+  monthFlows,
   lotChangeKind,
   nextMonthMoves,
   pairByLot,
@@ -217,6 +218,10 @@ describe("flows and movements", () => {
         expect([p.change, p.transferQty]).toEqual([lot.change, lot.transferQty]);
       }
       expect(rowPairs.some((p) => p.transferQty > 0)).toBe(true);
+
+      // The dashboard reads the same flow and transfer count from the grouped rows, without pairs.
+      const transfers = pairs.filter((p) => p.transferQty > 0).length;
+      expect(monthFlows(cur, prev)).toEqual({ flow: f, transfers });
     },
   );
 });

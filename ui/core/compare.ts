@@ -557,42 +557,117 @@ function pushRows(list: FlowContribution[], rows: readonly EvaluatedRow[], sign:
  */
 export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
   const flow = emptyFlow();
-  const c = flow.contributions;
   for (const pair of pairs) {
     const p = pair.prev && pair.prev.bucketIndex > 0 ? pair.prev : null;
     const q = pair.cur && pair.cur.bucketIndex > 0 ? pair.cur : null;
-    if (p) {
-      addPlain(flow.prev, p.qty, 1, p.amount ?? 0);
-      pushRows(c.prev, pair.prevRows, 1);
-    }
-    if (q) {
-      addPlain(flow.cur, q.qty, 1, q.amount ?? 0);
-      pushRows(c.cur, pair.curRows, 1);
-    }
-    if (!p && !q) continue;
-    if (q && !p) {
-      addPlain(flow.newIn, q.qty, 1, q.amount ?? 0);
-      pushRows(c.newIn, pair.curRows, 1);
-    } else if (p && !q) {
-      addPlain(flow.gone, p.qty, 1, p.amount ?? 0);
-      pushRows(c.gone, pair.prevRows, -1);
-    } else if (p && q) {
-      const d = q.qty - p.qty;
-      if (Math.abs(d) <= QTY_TOLERANCE) continue;
-      // The quantity picks the kind; the amount keeps its sign so the amount cards still add up
-      // when a Lot grows in quantity but falls in amount (or the reverse).
-      const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
-      if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
-      else addPlain(flow.decrease, -d, 0, -amountDelta);
-      pushLineDifferences(d > 0 ? c.increase : c.decrease, pair);
-    }
+    if (p || q) addLotFlow(flow, p, q, pair.prevRows, pair.curRows);
   }
   return flow;
 }
 
+/** One Lot's share of the flow; `p` and `q` are its merged months where they are long-term. */
+function addLotFlow(
+  flow: LongTermFlow,
+  p: PairSide | null,
+  q: PairSide | null,
+  prevRows: readonly EvaluatedRow[],
+  curRows: readonly EvaluatedRow[],
+): void {
+  const c = flow.contributions;
+  if (p) {
+    addPlain(flow.prev, p.qty, 1, p.amount ?? 0);
+    pushRows(c.prev, prevRows, 1);
+  }
+  if (q) {
+    addPlain(flow.cur, q.qty, 1, q.amount ?? 0);
+    pushRows(c.cur, curRows, 1);
+  }
+  if (q && !p) {
+    addPlain(flow.newIn, q.qty, 1, q.amount ?? 0);
+    pushRows(c.newIn, curRows, 1);
+  } else if (p && !q) {
+    addPlain(flow.gone, p.qty, 1, p.amount ?? 0);
+    pushRows(c.gone, prevRows, -1);
+  } else if (p && q) {
+    const d = q.qty - p.qty;
+    if (Math.abs(d) <= QTY_TOLERANCE) return;
+    // The quantity picks the kind; the amount keeps its sign so the amount cards still add up
+    // when a Lot grows in quantity but falls in amount (or the reverse).
+    const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
+    if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
+    else addPlain(flow.decrease, -d, 0, -amountDelta);
+    pushLineDifferences(d > 0 ? c.increase : c.decrease, curRows, prevRows);
+  }
+}
+
+/** The merged amount of a range of an order, summed as `mergeLotRows` sums it; absent when no row has one. */
+function amountIn(
+  rows: readonly EvaluatedRow[],
+  order: Int32Array,
+  from: number,
+  to: number,
+): number | undefined {
+  let amount = rows[order[from]].amount;
+  for (let k = from + 1; k < to; k++) {
+    const more = rows[order[k]].amount;
+    if (more !== undefined) amount = (amount ?? 0) + more;
+  }
+  return amount;
+}
+
+/** A month's side of a Lot, read from its range of an order, when it is long-term. */
+function longTermSide(
+  rows: readonly EvaluatedRow[],
+  order: Int32Array,
+  from: number,
+  to: number,
+): PairSide | null {
+  if (from === to) return null;
+  const bucketIndex = rows[order[from]].bucketIndex;
+  if (bucketIndex <= 0) return null;
+  return { bucketIndex, qty: qtyIn(rows, order, from, to), amount: amountIn(rows, order, from, to) };
+}
+
+/**
+ * `longTermFlows` of the months' Lot pairs, and how many of the Lots partly changed warehouse, read from
+ * the rows grouped by Lot: no pair, merged row or warehouse list is made. On the dashboard bench's two months
+ * of 20,000 lines this took 22–26 ms median CPU (6 ms at best) where the pairing and its flow took
+ * 92–94 ms (65–69 ms at best), the two alternated at load 6.
+ */
+export function monthFlows(
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+): { flow: LongTermFlow; transfers: number } {
+  const groups = groupByLot(curRows, prevRows);
+  const { curStart, prevStart, curOrder, prevOrder } = groupScratch;
+  const flow = emptyFlow();
+  let transfers = 0;
+  for (let g = 0; g < groups.count; g++) {
+    const curFrom = curStart[g];
+    const curTo = curStart[g + 1];
+    const prevFrom = prevStart[g];
+    const prevTo = prevStart[g + 1];
+    if (curFrom < curTo && prevFrom < prevTo && transferIn(curRows, prevRows, g) > 0) transfers++;
+    const p = longTermSide(prevRows, prevOrder, prevFrom, prevTo);
+    const q = longTermSide(curRows, curOrder, curFrom, curTo);
+    if (p || q)
+      addLotFlow(
+        flow,
+        p,
+        q,
+        rowsIn(prevRows, prevOrder, prevFrom, prevTo),
+        rowsIn(curRows, curOrder, curFrom, curTo),
+      );
+  }
+  return { flow, transfers };
+}
+
 /** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
-function pushLineDifferences(list: FlowContribution[], pair: LotPair): void {
-  const { curRows, prevRows } = pair;
+function pushLineDifferences(
+  list: FlowContribution[],
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+): void {
   // Most Lots have the same one line in both months.
   if (curRows.length === 1 && prevRows.length === 1 && curRows[0].rowKey === prevRows[0].rowKey) {
     const sum = curRows[0].qty + -prevRows[0].qty;

@@ -18,7 +18,6 @@ import {
   type FlowKind,
   type LongTermFlow,
   type LotActions,
-  type LotPair,
   type Measure,
   type PlanStatus,
   type StatusAt,
@@ -118,7 +117,8 @@ const FLOW_TERM_SPECS: { kind: FlowKind; sign: FlowTerm["sign"]; label: string }
 
 export function flowStrip(
   flow: LongTermFlow,
-  pairs: readonly LotPair[],
+  /** Lots whose quantity partly changed warehouse. */
+  transfers: number,
   cmpMonth: string,
   curMonth: string,
   d: MeasureDisplay,
@@ -158,7 +158,7 @@ export function flowStrip(
       relative: rel === null ? "" : ` (${rel >= 0 ? "+" : MINUS}${oneDecimal(Math.abs(rel) * 100)}%)`,
     };
   }
-  return { terms, increaseLeftOut, change, transfers: pairs.filter((p) => p.transferQty > 0).length };
+  return { terms, increaseLeftOut, change, transfers };
 }
 
 // ---------------------------------------------------------------------------------------------
