@@ -1,10 +1,8 @@
 import type { ItemTexts } from "./dictionary";
 
 /**
- * Everything the session keeps for one Lot met in rows, in one object. Evaluation reads a row's Lot with
- * one lookup and then touches this object only; parallel arrays indexed by the Lot number cost a cache
- * miss each. `npx tsx bench/core.bench.ts`, evaluateRows of 200,000 rows, median CPU 236 ms against 327 ms
- * with the arrays (the two alternated at load 3).
+ * Everything the session keeps for one Lot met in rows, found by one lookup of the row's texts: its key
+ * texts, its receipt date and the running evaluation's age and bucket.
  */
 export class LotEntry {
   /** The item name as rows carry it (blanks and all) under which the Lot was last found. */
