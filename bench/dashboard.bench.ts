@@ -184,8 +184,7 @@ async function models(): Promise<void> {
   const display = measureDisplay("qty", months[11], 2, "kg");
   const rest = (rows: EvaluatedRow[], prev: EvaluatedRow[]) => {
     headlineFigures(rows, prev, "qty");
-    const { flow, transfers } = monthFlows(rows, prev);
-    flowStrip(flow, transfers, months[10].month, months[11].month, display);
+    flowStrip(monthFlows(rows, prev), months[10].month, months[11].month, display);
     const actions = lotActions(
       rows,
       prev,

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { evaluateRows } from "./ageing";
 import {
+  FLOW_KINDS,
   bucketMovements,
   changeKind,
   longTermFlows,
@@ -219,9 +220,11 @@ describe("flows and movements", () => {
       }
       expect(rowPairs.some((p) => p.transferQty > 0)).toBe(true);
 
-      // The dashboard reads the same flow and transfer count from the grouped rows, without pairs.
+      // The dashboard reads the same totals, line counts and transfers from the grouped rows, without pairs.
+      const { contributions, ...totals } = f;
+      const lines = Object.fromEntries(FLOW_KINDS.map((kind) => [kind, contributions[kind].length]));
       const transfers = pairs.filter((p) => p.transferQty > 0).length;
-      expect(monthFlows(cur, prev)).toEqual({ flow: f, transfers });
+      expect(monthFlows(cur, prev)).toEqual({ ...totals, lines, transfers });
     },
   );
 });

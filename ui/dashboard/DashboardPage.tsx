@@ -81,13 +81,13 @@ export function DashboardPage() {
       store.lots.meta,
     ],
   );
-  const flows = useMemo(() => (cmpRows === null ? null : monthFlows(curRows, cmpRows)), [curRows, cmpRows]);
+  const flow = useMemo(() => (cmpRows === null ? null : monthFlows(curRows, cmpRows)), [curRows, cmpRows]);
   const strip = useMemo(
     () =>
-      flows === null || cmpMonth === null || curMonth === null
+      flow === null || cmpMonth === null || curMonth === null
         ? null
-        : flowStrip(flows.flow, flows.transfers, cmpMonth, curMonth, display),
-    [flows, cmpMonth, curMonth, display],
+        : flowStrip(flow, cmpMonth, curMonth, display),
+    [flow, cmpMonth, curMonth, display],
   );
   const actions = useMemo(
     () =>

@@ -16,7 +16,7 @@ import {
   type Bucket,
   type EvaluatedRow,
   type FlowKind,
-  type LongTermFlow,
+  type FlowSummary,
   type LotActions,
   type Measure,
   type PlanStatus,
@@ -116,9 +116,7 @@ const FLOW_TERM_SPECS: { kind: FlowKind; sign: FlowTerm["sign"]; label: string }
 ];
 
 export function flowStrip(
-  flow: LongTermFlow,
-  /** Lots whose quantity partly changed warehouse. */
-  transfers: number,
+  flow: FlowSummary,
   cmpMonth: string,
   curMonth: string,
   d: MeasureDisplay,
@@ -136,7 +134,7 @@ export function flowStrip(
       label,
       value: term.value,
       tab: sheet ? kind : "summary",
-      disabled: flow.contributions[kind].length === 0,
+      disabled: flow.lines[kind] === 0,
       tone,
     };
   };
@@ -158,7 +156,7 @@ export function flowStrip(
       relative: rel === null ? "" : ` (${rel >= 0 ? "+" : MINUS}${oneDecimal(Math.abs(rel) * 100)}%)`,
     };
   }
-  return { terms, increaseLeftOut, change, transfers };
+  return { terms, increaseLeftOut, change, transfers: flow.transfers };
 }
 
 // ---------------------------------------------------------------------------------------------
