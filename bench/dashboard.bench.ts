@@ -9,10 +9,9 @@ import {
   DEFAULT_SETTINGS,
   detectIssues,
   evaluateRows,
-  longTermFlows,
   lotActions,
   makeLotKey,
-  pairByLot,
+  monthFlows,
   sortBuckets,
   planStatusOf,
   statusAtMonth,
@@ -185,8 +184,7 @@ async function models(): Promise<void> {
   const display = measureDisplay("qty", months[11], 2, "kg");
   const rest = (rows: EvaluatedRow[], prev: EvaluatedRow[]) => {
     headlineFigures(rows, prev, "qty");
-    const pairs = pairByLot(rows, prev);
-    flowStrip(longTermFlows(pairs), pairs, months[10].month, months[11].month, display);
+    flowStrip(monthFlows(rows, prev), months[10].month, months[11].month, display);
     const actions = lotActions(
       rows,
       prev,
@@ -207,10 +205,10 @@ async function models(): Promise<void> {
     50,
   );
   const core = time(9, () => {
-    longTermFlows(pairByLot(cur, cmp));
+    monthFlows(cur, cmp);
     lotActions(cur, cmp, statusOf, statusAt, settings.buckets, settings.ageMethod, months[11].baseDate);
   });
-  console.log(`    그중 코어의 Lot 짝짓기·장기 흐름·할 일 Lot          ${core.toFixed(1).padStart(8)} ms`);
+  console.log(`    그중 코어의 장기 흐름·할 일 Lot                     ${core.toFixed(1).padStart(8)} ms`);
 
   // After a month switch the stored months' bars come from the series' cache; the outlook of the new
   // month, the chart's drawing model and its SVG are made afresh.

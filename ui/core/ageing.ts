@@ -2,20 +2,14 @@ import { daysInMonth, formatDate, lotDateParts, parseDate, type DateParts } from
 import {
   KEY_SEP,
   beginEvaluation,
+  fitRecordSlots,
   itemGroupsIn,
-  itemOfLotId,
-  keepLotDate,
-  keptDateCode,
-  keptDateText,
-  lotIdLimit,
   lotIdOf,
-  lotIdOfTexts,
-  lotKeyOfId,
-  lotSlots as slots,
-  lotTextOfId,
+  lotOfTexts,
+  recordSlots,
   rememberLotIds,
   rowKeyIn,
-  type ItemTexts,
+  type LotEntry,
 } from "./session";
 import type {
   Bucket,
@@ -87,15 +81,14 @@ export function makeRowKey(row: Pick<StockRow, "itemName" | "lot" | "warehouse">
 
 const NO_DATE = -1;
 
-/** The packed receipt date in a Lot number's text, or `NO_DATE`; read once per Lot for the program's run. */
-function lotDateCode(id: number): number {
-  let code = keptDateCode(id);
-  if (code === 0) {
-    const parts = lotDateParts(lotTextOfId(id));
-    code = parts ? packDate(parts) : NO_DATE;
-    keepLotDate(id, code, parts ? formatDate(parts.year, parts.month, parts.day) : null);
+/** The packed receipt date in a Lot's text, or `NO_DATE`; read once per Lot for the program's run. */
+function lotDateCode(entry: LotEntry): number {
+  if (entry.dateCode === 0) {
+    const parts = lotDateParts(entry.lotText);
+    entry.dateCode = parts ? packDate(parts) : NO_DATE;
+    entry.dateText = parts ? formatDate(parts.year, parts.month, parts.day) : null;
   }
-  return code;
+  return entry.dateCode;
 }
 
 function packDate(p: DateParts): number {
@@ -120,7 +113,7 @@ export function evaluateRows(
     return evaluateAll(snapshot.rows, age, groupOf ?? null, run);
   } finally {
     // A record left in its slot would give its receipt-date override to a later evaluation without that record.
-    for (const rid of recordIds) slots.record[rid] = undefined;
+    for (const rid of recordIds) recordSlots[rid] = undefined;
   }
 }
 
@@ -133,35 +126,32 @@ function evaluateAll(
   const out = new Array<EvaluatedRow>(rows.length);
   const ids = new Int32Array(rows.length);
   let lastName: string | undefined;
-  let item: ItemTexts | undefined;
   let groups: ItemGroupPair | null = null;
   let lastLot: string | undefined;
-  let id = -1;
+  let entry: LotEntry | undefined;
 
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
     const name = row.itemName ?? "";
     const lot = row.lot ?? "";
-    if (lot !== lastLot || name !== lastName || item === undefined) {
-      id = lotIdOfTexts(name, lot);
-      item = itemOfLotId(id);
+    if (lot !== lastLot || name !== lastName || entry === undefined) {
+      entry = lotOfTexts(name, lot);
       if (name !== lastName) {
-        groups = groupOf ? itemGroupsIn(run, item, row.itemName, groupOf) : null;
+        groups = groupOf ? itemGroupsIn(run, entry.item, row.itemName, groupOf) : null;
         lastName = name;
       }
       lastLot = lot;
-      if (id >= slots.stamp.length) slots.fit(lotIdLimit());
-      if (slots.stamp[id] !== run) evaluateLot(id, age, run);
+      if (entry.stamp !== run) evaluateLot(entry, age, run);
     }
-    const months = slots.months[id];
-    ids[i] = id;
+    const months = entry.months;
+    ids[i] = entry.id;
     out[i] = evaluatedRow(
       row,
-      lotKeyOfId(id),
-      rowKeyIn(item, id, row.warehouse ?? ""),
-      slots.received[id],
+      entry.key,
+      rowKeyIn(entry, row.warehouse ?? ""),
+      entry.received,
       months < 0 ? null : months,
-      slots.bucket[id],
+      entry.bucket,
       groups,
     );
   }
@@ -176,8 +166,8 @@ function indexRecords(lots: LotRecords | null | undefined): number[] {
   for (const key in lots) {
     if (!Object.prototype.hasOwnProperty.call(lots, key)) continue;
     const id = lotIdOf(key);
-    slots.fit(id + 1);
-    slots.record[id] = lots[key];
+    fitRecordSlots(id + 1);
+    recordSlots[id] = lots[key];
     ids.push(id);
   }
   return ids;
@@ -201,8 +191,8 @@ function ageReader(baseDate: string, settings: Pick<Settings, "buckets" | "ageMe
   };
 }
 
-function evaluateLot(id: number, age: AgeReader, run: number): void {
-  const record = slots.record[id];
+function evaluateLot(entry: LotEntry, age: AgeReader, run: number): void {
+  const record = entry.id < recordSlots.length ? recordSlots[entry.id] : undefined;
   const override = record?.receivedOverride;
   const parts = typeof override === "string" ? parseDate(override) : null;
   let code: number;
@@ -211,14 +201,14 @@ function evaluateLot(id: number, age: AgeReader, run: number): void {
     code = packDate(parts);
     received = formatDate(parts.year, parts.month, parts.day);
   } else {
-    code = lotDateCode(id);
-    received = keptDateText(id);
+    code = lotDateCode(entry);
+    received = entry.dateText;
   }
   const months = code > 0 && age.base !== null ? monthsFrom(code, age) : -1;
-  slots.stamp[id] = run;
-  slots.months[id] = months;
-  slots.bucket[id] = bucketIndexOf(months < 0 ? null : months, age.sorted);
-  slots.received[id] = received;
+  entry.stamp = run;
+  entry.months = months;
+  entry.bucket = bucketIndexOf(months < 0 ? null : months, age.sorted);
+  entry.received = received;
 }
 
 /** `monthsBetweenParts` on a packed receipt date. */

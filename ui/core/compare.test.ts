@@ -1,10 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { evaluateRows } from "./ageing";
 import {
+  FLOW_KINDS,
   bucketMovements,
   changeKind,
   longTermFlows,
   lotActions,
+  monthFlows,
   lotChangeKind,
   nextMonthMoves,
   pairByLot,
@@ -217,6 +219,12 @@ describe("flows and movements", () => {
         expect([p.change, p.transferQty]).toEqual([lot.change, lot.transferQty]);
       }
       expect(rowPairs.some((p) => p.transferQty > 0)).toBe(true);
+
+      // The dashboard reads the same totals, line counts and transfers from the grouped rows, without pairs.
+      const { contributions, ...totals } = f;
+      const lines = Object.fromEntries(FLOW_KINDS.map((kind) => [kind, contributions[kind].length]));
+      const transfers = pairs.filter((p) => p.transferQty > 0).length;
+      expect(monthFlows(cur, prev)).toEqual({ ...totals, lines, transfers });
     },
   );
 });

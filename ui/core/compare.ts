@@ -1,6 +1,15 @@
 import { bucketIndexOf, sortBuckets } from "./ageing";
 import { addMonths, monthsBetween } from "./dates";
-import { groupScratch, lotIdLimit, lotIdsOfRows, rowIdLimit, rowIdsOfRows, rowPairScratch } from "./session";
+import {
+  cmpLotSums,
+  curLotSums,
+  groupScratch,
+  lotIdLimit,
+  lotIdsOfRows,
+  rowIdLimit,
+  rowIdsOfRows,
+  rowPairScratch,
+} from "./session";
 import { compareKo, newTally } from "./tally";
 import type {
   AgeMethod,
@@ -9,8 +18,8 @@ import type {
   ChangeKind,
   ComparedPair,
   EvaluatedRow,
-  FlowContribution,
   FlowKind,
+  FlowSummary,
   LongTermFlow,
   LotActions,
   LotPair,
@@ -526,7 +535,7 @@ function addSide(t: Tally, side: PairSide): void {
   addPlain(t, side.qty, 1, side.amount ?? 0);
 }
 
-function emptyFlow(): LongTermFlow {
+function flowTallies(): Record<FlowKind, Tally> {
   return {
     prev: newTally(),
     newIn: newTally(),
@@ -534,12 +543,14 @@ function emptyFlow(): LongTermFlow {
     decrease: newTally(),
     gone: newTally(),
     cur: newTally(),
-    contributions: { prev: [], newIn: [], increase: [], decrease: [], gone: [], cur: [] },
   };
 }
 
-function pushRows(list: FlowContribution[], rows: readonly EvaluatedRow[], sign: 1 | -1): void {
-  for (const r of rows) list.push({ rowKey: r.rowKey, qty: sign * r.qty });
+/** Takes a stock line's signed contribution to a flow kind. */
+type LineSink = (kind: FlowKind, rowKey: string, qty: number) => void;
+
+function pushRows(line: LineSink, kind: FlowKind, rows: readonly EvaluatedRow[], sign: 1 | -1): void {
+  for (const r of rows) line(kind, r.rowKey, sign * r.qty);
 }
 
 /**
@@ -547,47 +558,131 @@ function pushRows(list: FlowContribution[], rows: readonly EvaluatedRow[], sign:
  * summed: prev + newIn + increase − decrease − gone = cur.
  */
 export function longTermFlows(pairs: readonly LotPair[]): LongTermFlow {
-  const flow = emptyFlow();
-  const c = flow.contributions;
+  const c: LongTermFlow["contributions"] = {
+    prev: [],
+    newIn: [],
+    increase: [],
+    decrease: [],
+    gone: [],
+    cur: [],
+  };
+  const flow: LongTermFlow = { ...flowTallies(), contributions: c };
+  const line: LineSink = (kind, rowKey, qty) => c[kind].push({ rowKey, qty });
   for (const pair of pairs) {
     const p = pair.prev && pair.prev.bucketIndex > 0 ? pair.prev : null;
     const q = pair.cur && pair.cur.bucketIndex > 0 ? pair.cur : null;
-    if (p) {
-      addPlain(flow.prev, p.qty, 1, p.amount ?? 0);
-      pushRows(c.prev, pair.prevRows, 1);
-    }
-    if (q) {
-      addPlain(flow.cur, q.qty, 1, q.amount ?? 0);
-      pushRows(c.cur, pair.curRows, 1);
-    }
-    if (!p && !q) continue;
-    if (q && !p) {
-      addPlain(flow.newIn, q.qty, 1, q.amount ?? 0);
-      pushRows(c.newIn, pair.curRows, 1);
-    } else if (p && !q) {
-      addPlain(flow.gone, p.qty, 1, p.amount ?? 0);
-      pushRows(c.gone, pair.prevRows, -1);
-    } else if (p && q) {
-      const d = q.qty - p.qty;
-      if (Math.abs(d) <= QTY_TOLERANCE) continue;
-      // The quantity picks the kind; the amount keeps its sign so the amount cards still add up
-      // when a Lot grows in quantity but falls in amount (or the reverse).
-      const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
-      if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
-      else addPlain(flow.decrease, -d, 0, -amountDelta);
-      pushLineDifferences(d > 0 ? c.increase : c.decrease, pair);
-    }
+    if (p || q) addLotFlow(flow, line, p, q, pair.prevRows, pair.curRows);
+  }
+  return flow;
+}
+
+/** One Lot's share of the flow; `p` and `q` are its merged months where they are long-term. */
+function addLotFlow(
+  flow: Record<FlowKind, Tally>,
+  line: LineSink,
+  p: PairSide | null,
+  q: PairSide | null,
+  prevRows: readonly EvaluatedRow[],
+  curRows: readonly EvaluatedRow[],
+): void {
+  if (p) {
+    addPlain(flow.prev, p.qty, 1, p.amount ?? 0);
+    pushRows(line, "prev", prevRows, 1);
+  }
+  if (q) {
+    addPlain(flow.cur, q.qty, 1, q.amount ?? 0);
+    pushRows(line, "cur", curRows, 1);
+  }
+  if (q && !p) {
+    addPlain(flow.newIn, q.qty, 1, q.amount ?? 0);
+    pushRows(line, "newIn", curRows, 1);
+  } else if (p && !q) {
+    addPlain(flow.gone, p.qty, 1, p.amount ?? 0);
+    pushRows(line, "gone", prevRows, -1);
+  } else if (p && q) {
+    const d = q.qty - p.qty;
+    if (Math.abs(d) <= QTY_TOLERANCE) return;
+    // The quantity picks the kind; the amount keeps its sign so the amount cards still add up
+    // when a Lot grows in quantity but falls in amount (or the reverse).
+    const amountDelta = (q.amount ?? 0) - (p.amount ?? 0);
+    if (d > 0) addPlain(flow.increase, d, 0, amountDelta);
+    else addPlain(flow.decrease, -d, 0, -amountDelta);
+    pushLineDifferences(line, d > 0 ? "increase" : "decrease", curRows, prevRows);
+  }
+}
+
+/** The merged amount of a range of an order, summed as `mergeLotRows` sums it; absent when no row has one. */
+function amountIn(
+  rows: readonly EvaluatedRow[],
+  order: Int32Array,
+  from: number,
+  to: number,
+): number | undefined {
+  let amount = rows[order[from]].amount;
+  for (let k = from + 1; k < to; k++) {
+    const more = rows[order[k]].amount;
+    if (more !== undefined) amount = (amount ?? 0) + more;
+  }
+  return amount;
+}
+
+/** A month's side of a Lot, read from its range of an order, when it is long-term. */
+function longTermSide(
+  rows: readonly EvaluatedRow[],
+  order: Int32Array,
+  from: number,
+  to: number,
+): PairSide | null {
+  if (from === to) return null;
+  const bucketIndex = rows[order[from]].bucketIndex;
+  if (bucketIndex <= 0) return null;
+  return { bucketIndex, qty: qtyIn(rows, order, from, to), amount: amountIn(rows, order, from, to) };
+}
+
+/**
+ * The totals of `longTermFlows` of the months' Lot pairs, with the number of lines behind each and of the
+ * Lots that partly changed warehouse, read from the rows grouped by Lot: no pair, merged row, warehouse
+ * list or line contribution is made. On the dashboard bench's two months of 20,000 lines this takes
+ * 5–7 ms median CPU where the pairing and its flow took 95–97 ms (alternated at load 6).
+ */
+export function monthFlows(curRows: readonly EvaluatedRow[], prevRows: readonly EvaluatedRow[]): FlowSummary {
+  const groups = groupByLot(curRows, prevRows);
+  const { curStart, prevStart, curOrder, prevOrder } = groupScratch;
+  const lines: Record<FlowKind, number> = { prev: 0, newIn: 0, increase: 0, decrease: 0, gone: 0, cur: 0 };
+  const flow: FlowSummary = { ...flowTallies(), lines, transfers: 0 };
+  const line: LineSink = (kind) => lines[kind]++;
+  for (let g = 0; g < groups.count; g++) {
+    const curFrom = curStart[g];
+    const curTo = curStart[g + 1];
+    const prevFrom = prevStart[g];
+    const prevTo = prevStart[g + 1];
+    if (curFrom < curTo && prevFrom < prevTo && transferIn(curRows, prevRows, g) > 0) flow.transfers++;
+    const p = longTermSide(prevRows, prevOrder, prevFrom, prevTo);
+    const q = longTermSide(curRows, curOrder, curFrom, curTo);
+    if (p || q)
+      addLotFlow(
+        flow,
+        line,
+        p,
+        q,
+        rowsIn(prevRows, prevOrder, prevFrom, prevTo),
+        rowsIn(curRows, curOrder, curFrom, curTo),
+      );
   }
   return flow;
 }
 
 /** Per stock line of a Lot: current minus comparison quantity, where it is not negligible. */
-function pushLineDifferences(list: FlowContribution[], pair: LotPair): void {
-  const { curRows, prevRows } = pair;
+function pushLineDifferences(
+  line: LineSink,
+  kind: FlowKind,
+  curRows: readonly EvaluatedRow[],
+  prevRows: readonly EvaluatedRow[],
+): void {
   // Most Lots have the same one line in both months.
   if (curRows.length === 1 && prevRows.length === 1 && curRows[0].rowKey === prevRows[0].rowKey) {
     const sum = curRows[0].qty + -prevRows[0].qty;
-    if (Math.abs(sum) > QTY_TOLERANCE) list.push({ rowKey: curRows[0].rowKey, qty: sum });
+    if (Math.abs(sum) > QTY_TOLERANCE) line(kind, curRows[0].rowKey, sum);
     return;
   }
   // A Lot has few lines, so a list searched from the start beats a Map.
@@ -606,8 +701,7 @@ function pushLineDifferences(list: FlowContribution[], pair: LotPair): void {
       }
     }
   }
-  for (let k = 0; k < keys.length; k++)
-    if (Math.abs(sums[k]) > QTY_TOLERANCE) list.push({ rowKey: keys[k], qty: sums[k] });
+  for (let k = 0; k < keys.length; k++) if (Math.abs(sums[k]) > QTY_TOLERANCE) line(kind, keys[k], sums[k]);
 }
 
 /** Rows that will enter an older bucket one month after the base date. */
@@ -633,12 +727,6 @@ export function nextMonthMoves(
   return out;
 }
 
-function sumByLot(rows: readonly EvaluatedRow[]): Map<string, number> {
-  const sums = new Map<string, number>();
-  for (const r of rows) sums.set(r.lotKey, (sums.get(r.lotKey) ?? 0) + r.qty);
-  return sums;
-}
-
 /** Lots that need action this month. */
 export function lotActions(
   rows: readonly EvaluatedRow[],
@@ -653,19 +741,18 @@ export function lotActions(
   const scrapPending: EvaluatedRow[] = [];
   const useDelayed: EvaluatedRow[] = [];
   if (cmpRows && statusAtCmp) {
-    const curSums = sumByLot(rows);
-    const cmpSums = sumByLot(cmpRows);
-    for (const r of rows) {
-      const before = cmpSums.get(r.lotKey);
-      if (before === undefined) continue;
+    const ids = lotIdsOfRows(rows);
+    const cmpIds = lotIdsOfRows(cmpRows);
+    const curSums = curLotSums.of(ids, rows, lotIdLimit());
+    const cmpSums = cmpLotSums.of(cmpIds, cmpRows, lotIdLimit());
+    for (let i = 0; i < rows.length; i++) {
+      const id = ids[i];
+      if (!cmpSums.has(id)) continue;
+      const r = rows[i];
       const planned = statusAtCmp(r.lotKey);
       const status = statusOf(r.lotKey);
       if (planned === "scrap" && status === "scrap") scrapPending.push(r);
-      else if (
-        planned === "use" &&
-        status === "use" &&
-        (curSums.get(r.lotKey) as number) >= before - QTY_TOLERANCE
-      )
+      else if (planned === "use" && status === "use" && curSums.get(id) >= cmpSums.get(id) - QTY_TOLERANCE)
         useDelayed.push(r);
     }
   }

@@ -113,6 +113,7 @@ export {
   pairByRow,
   bucketMovements,
   longTermFlows,
+  monthFlows,
   nextMonthMoves,
   lotActions,
 } from "./compare";

@@ -366,6 +366,14 @@ export type LongTermFlow = Record<FlowKind, Tally> & {
   contributions: Record<FlowKind, FlowContribution[]>;
 };
 
+/** What the dashboard shows of the months' long-term flow: its totals, without the lines behind them. */
+export type FlowSummary = Record<FlowKind, Tally> & {
+  /** How many line contributions each kind has. */
+  lines: Record<FlowKind, number>;
+  /** Lots whose quantity partly changed warehouse. */
+  transfers: number;
+};
+
 export interface NextMove {
   row: EvaluatedRow;
   toBucket: number;

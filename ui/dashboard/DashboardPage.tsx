@@ -1,12 +1,11 @@
 import { useMemo, useState } from "react";
 import {
   averageAge,
-  longTermFlows,
   lotActions,
+  monthFlows,
   monthLabel,
   noMovementThreshold,
   overduePlans,
-  pairByLot,
   sortBuckets,
 } from "../core";
 import { formatNumber } from "../spreadsheet";
@@ -82,14 +81,13 @@ export function DashboardPage() {
       store.lots.meta,
     ],
   );
-  const pairs = useMemo(() => (cmpRows === null ? null : pairByLot(curRows, cmpRows)), [curRows, cmpRows]);
-  const flow = useMemo(() => (pairs === null ? null : longTermFlows(pairs)), [pairs]);
+  const flow = useMemo(() => (cmpRows === null ? null : monthFlows(curRows, cmpRows)), [curRows, cmpRows]);
   const strip = useMemo(
     () =>
-      flow === null || pairs === null || cmpMonth === null || curMonth === null
+      flow === null || cmpMonth === null || curMonth === null
         ? null
-        : flowStrip(flow, pairs, cmpMonth, curMonth, display),
-    [flow, pairs, cmpMonth, curMonth, display],
+        : flowStrip(flow, cmpMonth, curMonth, display),
+    [flow, cmpMonth, curMonth, display],
   );
   const actions = useMemo(
     () =>

@@ -1,9 +1,8 @@
 import { describe, expect, it } from "vitest";
 import {
   DEFAULT_SETTINGS,
-  longTermFlows,
   lotActions,
-  pairByLot,
+  monthFlows,
   planStatusOf,
   type LotRecords,
   type StatusAt,
@@ -125,11 +124,10 @@ describe("figures in each measure", () => {
 });
 
 describe("flow strip", () => {
-  const pairs = pairByLot(cur, prev);
-  const flow = longTermFlows(pairs);
+  const flow = monthFlows(cur, prev);
 
   it("lists the terms with their tabs, tones and disabled states", () => {
-    const strip = flowStrip(flow, pairs, "2025-02", "2025-03", QTY);
+    const strip = flowStrip(flow, "2025-02", "2025-03", QTY);
     expect(strip.terms.map((t) => [t.sign, t.label, t.value, t.tab, t.disabled, t.tone])).toEqual([
       ["", "2월 장기재고", 190, "summary", false, null],
       ["+", "신규 장기 진입", 0, "newIn", true, null],
@@ -143,7 +141,7 @@ describe("flow strip", () => {
   });
 
   it("leaves the increase term out for Lot counts, which increases never change", () => {
-    const strip = flowStrip(flow, pairs, "2025-02", "2025-03", COUNT);
+    const strip = flowStrip(flow, "2025-02", "2025-03", COUNT);
     expect(strip.terms.map((t) => t.kind)).toEqual(["prev", "newIn", "decrease", "gone", "cur"]);
     expect(strip.increaseLeftOut).toBe(true);
     expect(strip.change).toEqual({ dir: "down", amount: "1", relative: " (−33.3%)" });
@@ -152,8 +150,7 @@ describe("flow strip", () => {
   it("counts Lots that only changed warehouse", () => {
     const before = month([{ lot: "240101001", qty: 100, warehouse: "A" }], "2025-02-28");
     const after = month([{ lot: "240101001", qty: 100, warehouse: "B" }], "2025-03-31");
-    const moved = pairByLot(after, before);
-    const strip = flowStrip(longTermFlows(moved), moved, "2025-02", "2025-03", QTY);
+    const strip = flowStrip(monthFlows(after, before), "2025-02", "2025-03", QTY);
     expect(strip.transfers).toBe(1);
     expect(strip.change).toBeNull();
   });

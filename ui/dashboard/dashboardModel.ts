@@ -16,9 +16,8 @@ import {
   type Bucket,
   type EvaluatedRow,
   type FlowKind,
-  type LongTermFlow,
+  type FlowSummary,
   type LotActions,
-  type LotPair,
   type Measure,
   type PlanStatus,
   type StatusAt,
@@ -117,8 +116,7 @@ const FLOW_TERM_SPECS: { kind: FlowKind; sign: FlowTerm["sign"]; label: string }
 ];
 
 export function flowStrip(
-  flow: LongTermFlow,
-  pairs: readonly LotPair[],
+  flow: FlowSummary,
   cmpMonth: string,
   curMonth: string,
   d: MeasureDisplay,
@@ -136,7 +134,7 @@ export function flowStrip(
       label,
       value: term.value,
       tab: sheet ? kind : "summary",
-      disabled: flow.contributions[kind].length === 0,
+      disabled: flow.lines[kind] === 0,
       tone,
     };
   };
@@ -158,7 +156,7 @@ export function flowStrip(
       relative: rel === null ? "" : ` (${rel >= 0 ? "+" : MINUS}${oneDecimal(Math.abs(rel) * 100)}%)`,
     };
   }
-  return { terms, increaseLeftOut, change, transfers: pairs.filter((p) => p.transferQty > 0).length };
+  return { terms, increaseLeftOut, change, transfers: flow.transfers };
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { itemOfLotId, lotIdOf, lotIdOfTexts, lotKeyOfId } from "./dictionary";
+import { lotIdOf, lotKeyOfId, lotOfTexts } from "./dictionary";
 import { LotIdSet } from "./lotIdSet";
 
 describe("Lot numbers", () => {
@@ -21,9 +21,10 @@ describe("Lot numbers", () => {
       ["원료B", "L-7", "원료B\u241FL-7"],
     ];
     for (const [name, lot, key] of cases) {
-      const id = lotIdOfTexts(name, lot);
-      expect(lotKeyOfId(id), `${name}|${lot}`).toBe(key);
-      expect(itemOfLotId(id).prefix).toBe(name.trim() + "\u241F");
+      const entry = lotOfTexts(name, lot);
+      expect(entry.key, `${name}|${lot}`).toBe(key);
+      expect(lotKeyOfId(entry.id)).toBe(key);
+      expect(entry.item.prefix).toBe(name.trim() + "\u241F");
     }
   });
 

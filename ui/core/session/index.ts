@@ -5,24 +5,17 @@
  */
 export {
   KEY_SEP,
-  itemOfLotId,
   lotIdLimit,
   lotIdOf,
-  lotIdOfTexts,
   lotKeyOfId,
-  lotTextOfId,
+  lotOfTexts,
   rowIdLimit,
   rowKeyIn,
   type ItemTexts,
 } from "./dictionary";
+export type { LotEntry } from "./lotEntry";
 export { lotIdsOfRows, rememberLotIds, rememberedLotIds, rowIdsOfRows, shareLotIds } from "./listIds";
 export { LotIdSet } from "./lotIdSet";
-export {
-  beginEvaluation,
-  itemGroupsIn,
-  keepLotDate,
-  keptDateCode,
-  keptDateText,
-  lotSlots,
-} from "./evaluationScratch";
+export { cmpLotSums, curLotSums } from "./lotSums";
+export { beginEvaluation, fitRecordSlots, itemGroupsIn, recordSlots } from "./evaluationScratch";
 export { groupScratch, rowPairScratch } from "./pairingScratch";
