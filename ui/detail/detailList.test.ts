@@ -162,7 +162,9 @@ describe("listDetail records", () => {
       "당월 수량(kg)=1,500",
       "수량 증감=▲1,250",
     ]);
-    const inTonnes = listDetail({ ...inp, unit: "t", decimals: 3 }, f);
+    // The unit is a setting: a switch hands out new settings as well.
+    const settings = { ...inp.settings, displayUnit: "t" as const };
+    const inTonnes = listDetail({ ...inp, settings, unit: "t", decimals: 3 }, f);
     expect(shown(inTonnes)).toEqual([
       "합계 증감 반영량(t)=▲1.25",
       "전월 수량(t)=0.25",

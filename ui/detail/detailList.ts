@@ -300,8 +300,19 @@ const STOCK_INPUTS = [
 const TEXT_QUANTITY_INPUTS = ["unit", "decimals"] as const satisfies readonly (keyof DetailInputs)[];
 
 function onlyPlansDiffer(before: DetailInputs, after: DetailInputs): boolean {
-  const same = (key: keyof DetailInputs) => Object.is(before[key], after[key]);
+  const same = (key: keyof DetailInputs) =>
+    Object.is(before[key], after[key]) ||
+    (key === "settings" && sameButUnit(before.settings, after.settings));
   return STOCK_INPUTS.every(same) && (after.view === "row" || TEXT_QUANTITY_INPUTS.every(same));
+}
+
+/** The display unit is kept in the settings, so a unit switch hands out new settings that list alike. */
+function sameButUnit(before: Settings, after: Settings): boolean {
+  const keys = Object.keys(after) as (keyof Settings)[];
+  return (
+    keys.length === Object.keys(before).length &&
+    keys.every((key) => key === "displayUnit" || Object.is(before[key], after[key]))
+  );
 }
 
 function samePlans(before: DetailInputs, after: DetailInputs): boolean {
