@@ -104,10 +104,12 @@ function Tables() {
     cur: pivots.cur, cmp: pivots.cmp, buckets, measure, unit: s.unit, mode: s.mode, longTerm: true,
   }), [pivots, buckets, measure, s.unit, s.mode]);
   const pairs = useMemo(() => pairByRow(s.curRows, s.cmpRows ?? []), [s.curRows, s.cmpRows]);
-  // The line rows hold kilograms, as on the detail list: the unit only gives the table new columns.
+  // The line rows hold kilograms, as on the detail list: the unit (kept in the settings) only gives the
+  // table new columns.
+  const statuses = s.settings.statuses;
   const lines = useMemo(() => pairs.map((p) => buildDetailRow(p, {
-    settings: s.settings, sortedBuckets: buckets, withPrev: s.cmpRows !== null, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
-  })), [pairs, s.cmpRows, s.settings, buckets, s.lastMemo]);
+    settings: { statuses }, sortedBuckets: buckets, withPrev: s.cmpRows !== null, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
+  })), [pairs, s.cmpRows, statuses, buckets, s.lastMemo]);
   const detail = useMemo(() => {
     const columns = buildDetailColumns({ showItemCode: false, showGroups: false, lotView: false, unit: s.unit,
       withPrev: s.cmpRows !== null, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
