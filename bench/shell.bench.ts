@@ -2,7 +2,8 @@
 // Run with `make bench` (or `npx vite build && npx tsx bench/shell.bench.ts`). It measures, in Chromium and
 // on production builds, how long switching the month, the comparison, the unit and the measure takes from
 // the input event to the next painted frame, and how many table rows are in the document; and, on the real
-// detail list opened from the start page, all main-thread time a month switch costs until the page is quiet.
+// detail list opened from the start page, all main-thread time a month switch costs until the page is quiet,
+// and what a unit switch costs there.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
@@ -103,15 +104,17 @@ function Tables() {
     cur: pivots.cur, cmp: pivots.cmp, buckets, measure, unit: s.unit, mode: s.mode, longTerm: true,
   }), [pivots, buckets, measure, s.unit, s.mode]);
   const pairs = useMemo(() => pairByRow(s.curRows, s.cmpRows ?? []), [s.curRows, s.cmpRows]);
+  // The line rows hold kilograms, as on the detail list: the unit (kept in the settings) only gives the
+  // table new columns.
+  const statuses = s.settings.statuses;
+  const lines = useMemo(() => pairs.map((p) => buildDetailRow(p, {
+    settings: { statuses }, sortedBuckets: buckets, withPrev: s.cmpRows !== null, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
+  })), [pairs, s.cmpRows, statuses, buckets, s.lastMemo]);
   const detail = useMemo(() => {
-    const withPrev = s.cmpRows !== null;
     const columns = buildDetailColumns({ showItemCode: false, showGroups: false, lotView: false, unit: s.unit,
-      withPrev, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
-    const rows = pairs.map((p) => buildDetailRow(p, {
-      settings: s.settings, sortedBuckets: buckets, unit: s.unit, withPrev, reasonName: "", memo: s.lastMemo(p.rowKey), editMark: "",
-    }));
-    return { title: "세부 리스트", columns, rows };
-  }, [pairs, s.cmpRows, s.unit, s.settings, buckets, s.lastMemo]);
+      withPrev: s.cmpRows !== null, showUnit: false, showAmount: true, showReason: true, showSrc: true, showEdit: false });
+    return { title: "세부 리스트", columns, rows: lines };
+  }, [lines, s.cmpRows, s.unit]);
   return (
     <>
       <TableCard title="창고별 현황" table={pivot} decimals={s.decimals} />
@@ -337,7 +340,7 @@ async function openedContext(browser: Browser, url: string, files: Record<string
   return { context, page, cdp, startMs: Date.now() - started };
 }
 
-/** The detail list opened from the start page through the sidebar, then the month switched back and forth. */
+/** The detail list opened from the start page through the sidebar, then the month and the unit switched back and forth. */
 async function runDetailList(browser: Browser, url: string, files: Record<string, string>): Promise<void> {
   const name = "세부 리스트 (시작 화면에서 열기)";
   const { context, page, cdp } = await openedContext(browser, url, files);
@@ -353,6 +356,12 @@ async function runDetailList(browser: Browser, url: string, files: Record<string
     `[${name}] 기준월 변경, 조용해질 때까지: ${stats(times.slice(2))} (${times.length - 2}회)` +
       `   목표 < ${SWITCH_TARGET_MS} ms: ${cpu < SWITCH_TARGET_MS ? "ok" : "SLOW"}`,
   );
+  const units: Sample[] = [];
+  for (let i = 0; i < REPEAT; i++) {
+    units.push(await timed(page, cdp, "button", "t"));
+    units.push(await timed(page, cdp, "button", "kg"));
+  }
+  console.log(`[${name}] 단위 kg↔t: ${stats(units.slice(2))} (${units.length - 2}회)`);
   await context.close();
 }
 

@@ -176,7 +176,7 @@ function ChangeView() {
     if (line === undefined) return;
     if (columnKey === "prev" || columnKey === "cur") {
       const name = groupView === "group" ? groupLabel(line.name) : itemLabel(line.name);
-      const preset = basePreset(line, name, columnKey, store.unit);
+      const preset = basePreset(line, name, columnKey);
       if (preset !== null) store.openDetail(preset);
       return;
     }

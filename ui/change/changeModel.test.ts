@@ -311,18 +311,18 @@ describe("the page's texts and tables", () => {
 
   it("opens the lines behind a current figure with their quantities as a base contribution", () => {
     const line = summaryLines(a, "item").find((l) => l.key === "설탕")!;
-    expect(basePreset(line, "설탕", "cur", "kg")).toEqual({
+    expect(basePreset(line, "설탕", "cur")).toEqual({
       rowKeys: [makeRowKey({ itemName: "설탕", warehouse: "A", lot: "S1" })],
       label: "설탕 · 당월 장기재고",
       contrib: {
-        label: "당월 장기재고(kg)",
+        label: "당월 장기재고",
         note: "이번 달 장기 구간 Lot · 반영량 = 당월 수량",
         base: true,
         values: { [makeRowKey({ itemName: "설탕", warehouse: "A", lot: "S1" })]: 120 },
       },
     });
     const empty = analyseChange(rows([]), rows([{ lot: "X", b: 1 }]), false);
-    expect(basePreset(summaryLines(empty, "item")[0], "설탕", "cur", "kg")).toBeNull();
+    expect(basePreset(summaryLines(empty, "item")[0], "설탕", "cur")).toBeNull();
   });
 
   it("builds the group summary with the unassigned group and a count in the total", () => {

@@ -244,17 +244,15 @@ export function basePreset(
   line: Pick<SummaryLine, "flow">,
   shownName: string,
   kind: "prev" | "cur",
-  unit: DisplayUnit,
 ): DetailPreset | null {
   const values = baseContributions(line.flow, kind);
   const rowKeys = Object.keys(values);
   if (rowKeys.length === 0) return null;
-  for (const key of rowKeys) values[key] = qtyInUnit(values[key], unit);
   const text = FLOW_TEXTS[kind];
   return {
     rowKeys,
     label: `${shownName} · ${text.label}`,
-    contrib: { label: `${text.label}(${unit})`, note: text.note, base: true, values },
+    contrib: { label: text.label, note: text.note, base: true, values },
   };
 }
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { EvaluatedRow } from "../core";
 import { DEFAULT_SETTINGS } from "../core";
 import type { ExportColumn } from "../tables";
+import { formatCell, shownValue } from "../spreadsheet";
 import { CONTRIB_KEY, listDetail, savedOrder, sortGuide, sortOrder, type DetailInputs } from "./detailList";
 import { EMPTY_FILTERS, type DetailFilters } from "./detailPreset";
 import { SORTED, month, type Line } from "../dashboard/testRows";
@@ -130,7 +131,7 @@ describe("listDetail records", () => {
     const listing = list(inp, {
       rowKeys: [key("250101001"), key("250101002")],
       contrib: {
-        label: "합계 증감 반영량(kg)",
+        label: "합계 증감 반영량",
         note: "",
         base: false,
         values: { [key("250101001")]: 10, [key("250101002")]: -50 },
@@ -140,6 +141,38 @@ describe("listDetail records", () => {
     expect(listing.table.total?.cells[CONTRIB_KEY]).toBe(-40);
     const lotAt = listing.table.columns.findIndex((c) => c.key === "lot");
     expect(listing.table.columns[lotAt + 1]).toMatchObject({ key: CONTRIB_KEY, kind: "delta", width: 14 });
+  });
+
+  it("shows the kilogram rows in the unit in force, the contribution column too, without listing again", () => {
+    const inp = inputs([{ lot: "250101001", qty: 1500 }], [{ lot: "250101001", qty: 250 }]);
+    const key = "설탕␟A␟250101001";
+    const f: DetailFilters = {
+      ...EMPTY_FILTERS,
+      rowKeys: [key],
+      contrib: { label: "합계 증감 반영량", note: "", base: false, values: { [key]: 1250 } },
+    };
+    const shown = (listing: ReturnType<typeof listDetail>) =>
+      listing.table.columns
+        .filter((c) => ["prevQty", "qty", "qtyDelta", CONTRIB_KEY].includes(c.key))
+        .map((c) => `${c.label}=${formatCell(shownValue(listing.table.rows[0].cells[c.key], c), c.kind, 3)}`);
+    const inKg = listDetail(inp, f);
+    expect(shown(inKg)).toEqual([
+      "합계 증감 반영량(kg)=▲1,250",
+      "전월 수량(kg)=250",
+      "당월 수량(kg)=1,500",
+      "수량 증감=▲1,250",
+    ]);
+    // The unit is a setting: a switch hands out new settings as well.
+    const settings = { ...inp.settings, displayUnit: "t" as const };
+    const inTonnes = listDetail({ ...inp, settings, unit: "t", decimals: 3 }, f);
+    expect(shown(inTonnes)).toEqual([
+      "합계 증감 반영량(t)=▲1.25",
+      "전월 수량(t)=0.25",
+      "당월 수량(t)=1.5",
+      "수량 증감=▲1.25",
+    ]);
+    expect(inTonnes.table.rows).toBe(inKg.table.rows);
+    expect(inTonnes.table.total).toBe(inKg.table.total);
   });
 
   it("counts lines and Lots in the total row", () => {

@@ -229,9 +229,10 @@ export function columnSet(inp: DetailInputs, withPrev: boolean, filters: DetailF
   if (filters.contrib !== null) {
     const col: ExportColumn = {
       key: CONTRIB_KEY,
-      label: filters.contrib.label,
+      label: `${filters.contrib.label}(${inp.unit})`,
       kind: filters.contrib.base ? "number" : "delta",
       width: 14,
+      unit: inp.unit,
     };
     const lotAt = displayed.findIndex((c) => c.key === "lot");
     displayed.splice(lotAt < 0 ? 0 : lotAt + 1, 0, col);
@@ -258,22 +259,28 @@ const lotLines = new WeakMap<DetailListing, Map<string, number[]>>();
  * The listing of the detail list: records filtered, rows built and sorted, and the total row. A plan,
  * reason or memo change of some Lots, with no filter or sort order that reads them, keeps the lines,
  * their order and the total, so the last listing of the month's rows is patched where those cells
- * changed instead of being listed again.
+ * changed instead of being listed again. The rows hold kilograms, so a unit switch only gives the
+ * listing columns in the new unit.
  */
 export function listDetail(inp: DetailInputs, f: DetailFilters): DetailListing {
   const kept = keptListings.get(inp.curRows);
   let listing: DetailListing;
   if (kept !== undefined && kept.inputs === inp && kept.filters === f) return kept.listing;
-  if (kept !== undefined && kept.filters === f && onlyPlansDiffer(kept.inputs, inp) && !readsPlans(f))
-    listing = withPlansOf(kept.listing, kept.inputs, inp);
+  if (
+    kept !== undefined &&
+    kept.filters === f &&
+    onlyPlansDiffer(kept.inputs, inp) &&
+    (samePlans(kept.inputs, inp) || !readsPlans(f))
+  )
+    listing = inUnitOf(withPlansOf(kept.listing, kept.inputs, inp), kept.inputs, inp, f);
   else listing = listAll(inp, f);
   keptListings.set(inp.curRows, { inputs: inp, filters: f, listing });
   return listing;
 }
 
 /**
- * The inputs that plans, reasons and memos do not change. `sortedBuckets` follow the settings and
- * `editState` the current rows, so callers that make them afresh for each listing lose nothing.
+ * The inputs that plans, reasons, memos and the unit do not change. `sortedBuckets` follow the settings
+ * and `editState` the current rows, so callers that make them afresh for each listing lose nothing.
  */
 const STOCK_INPUTS = [
   "view",
@@ -282,8 +289,6 @@ const STOCK_INPUTS = [
   "curRows",
   "cmpRows",
   "checks",
-  "unit",
-  "decimals",
   "hasGroups",
   "snapHasItemCode",
   "snapHasUnit",
@@ -291,8 +296,27 @@ const STOCK_INPUTS = [
   "noMovement",
 ] as const satisfies readonly (keyof DetailInputs)[];
 
+/** The Lot view writes each warehouse's quantity into a text, in the unit and its decimals. */
+const TEXT_QUANTITY_INPUTS = ["unit", "decimals"] as const satisfies readonly (keyof DetailInputs)[];
+
 function onlyPlansDiffer(before: DetailInputs, after: DetailInputs): boolean {
-  return STOCK_INPUTS.every((key) => Object.is(before[key], after[key]));
+  const same = (key: keyof DetailInputs) =>
+    Object.is(before[key], after[key]) ||
+    (key === "settings" && sameButUnit(before.settings, after.settings));
+  return STOCK_INPUTS.every(same) && (after.view === "row" || TEXT_QUANTITY_INPUTS.every(same));
+}
+
+/** The display unit is kept in the settings, so a unit switch hands out new settings that list alike. */
+function sameButUnit(before: Settings, after: Settings): boolean {
+  const keys = Object.keys(after) as (keyof Settings)[];
+  return (
+    keys.length === Object.keys(before).length &&
+    keys.every((key) => key === "displayUnit" || Object.is(before[key], after[key]))
+  );
+}
+
+function samePlans(before: DetailInputs, after: DetailInputs): boolean {
+  return before.lots === after.lots && before.lastMemo === after.lastMemo;
 }
 
 /** Filters that pick or order lines by a Lot's plan, reason or memo. */
@@ -300,8 +324,19 @@ function readsPlans(f: DetailFilters): boolean {
   return f.statuses.length > 0 || f.reasons.length > 0 || f.q.trim() !== "" || f.contrib !== null;
 }
 
+function inUnitOf(
+  listing: DetailListing,
+  before: DetailInputs,
+  inp: DetailInputs,
+  f: DetailFilters,
+): DetailListing {
+  if (before.unit === inp.unit) return listing;
+  const { sortColumns, displayed, columns } = columnSet(inp, listing.withPrev, f);
+  return { ...listing, table: { ...listing.table, columns: displayed }, sortColumns, allColumns: columns };
+}
+
 function withPlansOf(listing: DetailListing, before: DetailInputs, inp: DetailInputs): DetailListing {
-  if (before.lots === inp.lots && before.lastMemo === inp.lastMemo) return listing;
+  if (samePlans(before, inp)) return listing;
   const statusOf = planStatusOf(inp.lots);
   const shown = listing.table.rows;
   const memosChanged = before.lastMemo !== inp.lastMemo;
@@ -461,7 +496,6 @@ function listAll(inp: DetailInputs, f: DetailFilters): DetailListing {
     const row = buildDetailRow(rec.pair, {
       settings: inp.settings,
       sortedBuckets: inp.sortedBuckets,
-      unit: inp.unit,
       withPrev,
       status: statusOf(rep.lotKey),
       reasonName: reasonName(inp.settings.reasons, reasonIdOf(inp.settings, inp.lots, rep.lotKey), ""),
@@ -517,12 +551,12 @@ function listAll(inp: DetailInputs, f: DetailFilters): DetailListing {
     : lotsWithStock.size !== withStock
       ? `합계 (${count(withStock)}건 · Lot ${count(lotsWithStock.size)}개${suffix})`
       : `합계 (${count(withStock)}건${suffix})`;
-  const totalCells: ExportRow["cells"] = { qty: qtyInUnit(qtySum, inp.unit) };
+  const totalCells: ExportRow["cells"] = { qty: qtySum };
   if (displayed.length > 0) totalCells[displayed[0].key] = countText;
   if (displayed.some((c) => c.key === "amount")) totalCells.amount = amountSum;
   if (withPrev) {
-    totalCells.prevQty = qtyInUnit(prevSum, inp.unit);
-    totalCells.qtyDelta = qtyInUnit(qtySum - prevSum, inp.unit);
+    totalCells.prevQty = prevSum;
+    totalCells.qtyDelta = qtySum - prevSum;
   }
   if (f.contrib !== null) totalCells[CONTRIB_KEY] = contribSum;
 

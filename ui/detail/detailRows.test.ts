@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_SETTINGS, pairByLot, pairByRow } from "../core";
 import { ev, SORTED as buckets } from "../dashboard/testRows";
+import { formatCell, shownValue } from "../spreadsheet";
 import { buildDetailColumns, buildDetailRow } from "./detailRows";
 
 describe("detail list", () => {
@@ -8,7 +9,7 @@ describe("detail list", () => {
     showItemCode: true,
     showGroups: true,
     lotView: false,
-    unit: "kg",
+    unit: "kg" as const,
     withPrev: true,
     showUnit: true,
     showAmount: true,
@@ -68,12 +69,11 @@ describe("detail list", () => {
     expect(buildDetailColumns(all).find((c) => c.key === "prevQty")?.label).toBe("전월 수량(kg)");
   });
 
-  it("shows a gone line from its previous row with an empty current side, quantities in the unit shown", () => {
+  it("shows a gone line from its previous row with an empty current side, kilograms shown in the unit", () => {
     const [pair] = pairByRow([], [ev({ lot: "L9", qty: 40, receivedDate: null })]);
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
-      unit: "t",
       withPrev: true,
       status: "scrap",
       reasonName: "",
@@ -89,12 +89,18 @@ describe("detail list", () => {
       qty: 0,
       status: "폐기",
       prevBucket: "1년 이상",
-      prevQty: 0.04,
-      qtyDelta: -0.04,
+      prevQty: 40,
+      qtyDelta: -40,
       change: "소진",
       edit: "",
       memo: "폐기 예정",
     });
+    const columns = buildDetailColumns({ ...all, unit: "t" });
+    const shown = (key: string) => {
+      const column = columns.find((c) => c.key === key)!;
+      return formatCell(shownValue(row.cells[key], column), column.kind, 3);
+    };
+    expect([shown("prevQty"), shown("qtyDelta"), shown("qty")]).toEqual(["0.04", "▼0.04", "0"]);
   });
 
   it("marks a Lot pair's warehouse transfer", () => {
@@ -104,7 +110,6 @@ describe("detail list", () => {
     const row = buildDetailRow(pair, {
       settings: DEFAULT_SETTINGS,
       sortedBuckets: buckets,
-      unit: "kg",
       withPrev: true,
       status: null,
       reasonName: "품질 이상",

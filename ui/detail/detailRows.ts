@@ -11,14 +11,13 @@ import {
   type Settings,
 } from "../core";
 import type { ExportCellValue, ExportColumn, ExportRow } from "../tables";
-import { qtyInUnit } from "../spreadsheet";
 
 export interface DetailColumnOptions {
   showItemCode: boolean;
   showGroups: boolean;
   lotView: boolean;
-  /** Quantity unit text; empty for no suffix. */
-  unit: string;
+  /** The unit the quantity columns show their kilograms in; empty for kilograms without a suffix. */
+  unit: DisplayUnit | "";
   withPrev: boolean;
   showUnit: boolean;
   showAmount: boolean;
@@ -32,6 +31,7 @@ export interface DetailColumnOptions {
 /** The column set of the detail list and of the exports built from it, in built-in order. */
 export function buildDetailColumns(o: DetailColumnOptions): ExportColumn[] {
   const u = o.unit !== "" ? `(${o.unit})` : "";
+  const unit = o.unit !== "" ? { unit: o.unit } : {};
   const cols: (ExportColumn | false)[] = [
     o.showItemCode && { key: "itemCode", label: "품번", kind: "text", width: 12 },
     { key: "itemName", label: "품명", kind: "text", width: 24 },
@@ -49,9 +49,9 @@ export function buildDetailColumns(o: DetailColumnOptions): ExportColumn[] {
     o.showNoMovement === true && { key: "noMovement", label: "무변동 개월", kind: "number", width: 9 },
     o.withPrev && { key: "prevBucket", label: "전월 구간", kind: "text", width: 10 },
     { key: "bucket", label: o.withPrev ? "당월 구간" : "구간", kind: "text", width: 10 },
-    o.withPrev && { key: "prevQty", label: `전월 수량${u}`, kind: "number", width: 11 },
-    { key: "qty", label: o.withPrev ? `당월 수량${u}` : `수량${u}`, kind: "number", width: 11 },
-    o.withPrev && { key: "qtyDelta", label: "수량 증감", kind: "delta", width: 11 },
+    o.withPrev && { key: "prevQty", label: `전월 수량${u}`, kind: "number", width: 11, ...unit },
+    { key: "qty", label: o.withPrev ? `당월 수량${u}` : `수량${u}`, kind: "number", width: 11, ...unit },
+    o.withPrev && { key: "qtyDelta", label: "수량 증감", kind: "delta", width: 11, ...unit },
     o.withPrev && { key: "change", label: "변동", kind: "text", width: 9 },
     o.showUnit && { key: "unit", label: "원본 단위", kind: "text", width: 6 },
     o.showAmount && { key: "amount", label: "금액", kind: "number", width: 13 },
@@ -67,7 +67,6 @@ export function buildDetailColumns(o: DetailColumnOptions): ExportColumn[] {
 export interface DetailRowOptions {
   settings: Pick<Settings, "statuses">;
   sortedBuckets: readonly Bucket[];
-  unit: DisplayUnit;
   withPrev: boolean;
   /** The Lot's plan status; null when none. */
   status: string | null;
@@ -91,7 +90,10 @@ export function planCells(
   return { status: statusName(settings.statuses, status), reason: reasonName, memo };
 }
 
-/** One detail-list record from a line pair or a Lot pair; the representative row is the current one if any. */
+/**
+ * One detail-list record from a line pair or a Lot pair; the representative row is the current one if any.
+ * Quantities stay in kilograms: the columns show them in the unit, so a unit switch builds no row again.
+ */
 export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): ExportRow {
   const cur: PairRow | null = pair.cur;
   const prev: PairRow | null = pair.prev;
@@ -106,7 +108,7 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
     received: rep.receivedDate ?? "확인필요",
     months: cur === null ? null : cur.months,
     bucket: cur === null ? "" : bucketName(o.sortedBuckets, cur.bucketIndex),
-    qty: cur === null ? 0 : qtyInUnit(cur.qty, o.unit),
+    qty: cur === null ? 0 : cur.qty,
     unit: rep.unit ?? "",
     amount: cur === null || typeof cur.amount !== "number" ? null : cur.amount,
     ...planCells(o.settings, o.status, o.reasonName, o.memo),
@@ -115,8 +117,8 @@ export function buildDetailRow(pair: RowPair | LotPair, o: DetailRowOptions): Ex
   };
   if (o.withPrev) {
     cells.prevBucket = prev === null ? "" : bucketName(o.sortedBuckets, prev.bucketIndex);
-    cells.prevQty = prev === null ? null : qtyInUnit(prev.qty, o.unit);
-    cells.qtyDelta = qtyInUnit(pair.qtyDelta, o.unit);
+    cells.prevQty = prev === null ? null : prev.qty;
+    cells.qtyDelta = pair.qtyDelta;
     cells.change = CHANGE_LABELS[pair.change] + (pair.transferQty > 0 ? " · 창고이동" : "");
   }
   const row: ExportRow = { id: pair.rowKey, cells };

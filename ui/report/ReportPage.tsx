@@ -11,7 +11,7 @@ import {
 } from "../core";
 import { EmptyState, SegmentedControl, writeClipboardTable } from "../tables";
 import { useStore, useStoreFields } from "../store";
-import { qtyInUnit, type ExportTable } from "../spreadsheet";
+import type { ExportTable } from "../spreadsheet";
 import { CommentField } from "./CommentField";
 import type { ReportImageModel } from "./imageLayout";
 import { errorMessage, fileTimestamp } from "../storage";
@@ -226,13 +226,12 @@ function ReportContent({ curMonth }: { curMonth: string }) {
   const openGroup = (g: ConsumptionGroup) => {
     const approx = approxQtyText(g.qty, unit);
     const values: Record<string, number> = {};
-    for (const [rowKey, kg] of Object.entries(g.rows))
-      if (Math.abs(kg) > 1e-9) values[rowKey] = qtyInUnit(kg, store.unit);
+    for (const [rowKey, kg] of Object.entries(g.rows)) if (Math.abs(kg) > 1e-9) values[rowKey] = kg;
     store.openDetail({
       rowKeys: Object.keys(g.rows),
       label: `보고 자료 · 주요 소진: ${g.label} ${approx}`,
       contrib: {
-        label: `사용 반영량(${store.unit})`,
+        label: "사용 반영량",
         note: `${cmpM}에 장기였던 Lot이 ${curM}까지 줄어든 양 · 창고만 옮긴 수량은 서로 상쇄되어 Lot 합계 = 실제 사용량(−)`,
         base: false,
         values,

@@ -12,6 +12,11 @@ export interface ExportColumn {
   width?: number;
   /** Accent colour #rrggbb, shown on screen only. */
   color?: string;
+  /**
+   * The column holds kilograms and shows, copies and exports them in this unit, so a unit switch gives the
+   * table new columns but leaves its rows as they are.
+   */
+  unit?: "kg" | "t";
 }
 
 /** A cell value; a missing key, null and empty text all count as empty. */

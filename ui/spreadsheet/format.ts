@@ -1,4 +1,4 @@
-import type { ExportCellValue, ExportColumnKind } from "./exportTypes";
+import type { ExportCellValue, ExportColumn, ExportColumnKind } from "./exportTypes";
 
 const numberFormats = new Map<number, Intl.NumberFormat>();
 
@@ -65,6 +65,11 @@ export function plainNumber(value: number): string {
  */
 export function qtyInUnit(kg: number, unit: "kg" | "t"): number {
   return unit === "t" ? kg * 0.001 : kg;
+}
+
+/** A cell's value as the screen, the copy and the workbook give it: in its column's unit. */
+export function shownValue(value: ExportCellValue, column: Pick<ExportColumn, "unit">): ExportCellValue {
+  return column.unit !== undefined && typeof value === "number" ? qtyInUnit(value, column.unit) : value;
 }
 
 export type TermSign = "+" | "\u2212";

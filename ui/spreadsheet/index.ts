@@ -29,4 +29,5 @@ export {
   qtyInUnit,
   roundHalfAway,
   roundHalfCeil,
+  shownValue,
 } from "./format";

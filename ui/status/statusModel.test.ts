@@ -60,18 +60,20 @@ describe("status table drill-downs", () => {
     expect(up).toMatchObject({ warehouse: "A", bucket: "2", bucketBasis: "both" });
     expect(up.contrib?.values).toEqual({ "설탕␟A␟240215001": 100, "설탕␟A␟240101002": -20 });
     expect(up.rowKeys).toEqual(["설탕␟A␟240215001", "설탕␟A␟240101002"]);
-    expect(up.contrib?.label).toBe("1년 이상 증감 반영량(kg)");
+    expect(up.contrib?.label).toBe("1년 이상 증감 반영량");
     expect(click(rowA, "b1:d").contrib?.values).toEqual({ "설탕␟A␟240215001": -100 });
   });
 
-  it("shows quantities and contributions in tonnes from the same kilogram rows, Lot counts unscaled", () => {
+  it("shows quantities in tonnes from the same kilogram rows and hands on contributions in kilograms", () => {
     const inTonnes = inputs({ unit: "t" });
     const row = buildStatusTable("wh", inTonnes, INITIAL_STATUS_FILTERS).rows.find((r) => r.id === "A")!;
     expect(row.cells["b2:d"]).toBeCloseTo(0.08, 12);
+    // The detail list shows them in whatever unit is in force then, also after a later switch.
     const up = click(row, "b2:d", INITIAL_STATUS_FILTERS, inTonnes);
-    expect(up.contrib?.values["설탕␟A␟240215001"]).toBeCloseTo(0.1, 12);
-    expect(up.contrib?.values["설탕␟A␟240101002"]).toBeCloseTo(-0.02, 12);
-    expect(up.contrib?.label).toBe("1년 이상 증감 반영량(t)");
+    expect(up.contrib).toMatchObject({
+      label: "1년 이상 증감 반영량",
+      values: { "설탕␟A␟240215001": 100, "설탕␟A␟240101002": -20 },
+    });
     const counts = buildStatusTable("wh", inputs({ unit: "t", measure: "count" }), INITIAL_STATUS_FILTERS);
     const kgCounts = buildStatusTable("wh", inputs({ measure: "count" }), INITIAL_STATUS_FILTERS);
     expect(counts.rows).toEqual(kgCounts.rows);

@@ -5,7 +5,6 @@ import type { CompareMode, DetailPreset } from "../store";
 import { buildPivotTable } from "./pivotTable";
 import { isAgeColumn, withAverageAge, type TableAges } from "../dashboard";
 import { BLANK_ITEM_LABEL, UNGROUPED_LABEL, passesGroupFilter, passesStatusFilter } from "../tables";
-import { qtyInUnit } from "../spreadsheet";
 
 export interface StatusFilters {
   longTerm: boolean;
@@ -238,7 +237,7 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
   const values: Record<string, number> = {};
   const add = (r: EvaluatedRow, sign: number) => {
     if (!rowPasses(r, f, ctx.inputs.statusOf) || !matchesDrill(r, drill) || !inBucket(r, bucket)) return;
-    values[r.rowKey] = (values[r.rowKey] ?? 0) + sign * qtyInUnit(r.qty, ctx.inputs.unit);
+    values[r.rowKey] = (values[r.rowKey] ?? 0) + sign * r.qty;
   };
   for (const r of ctx.inputs.curRows) add(r, 1);
   for (const r of cmpRows) add(r, -1);
@@ -250,7 +249,7 @@ export function presetForClick(row: ExportRow, columnKey: string, ctx: ClickCont
     bucketBasis: "both",
     rowKeys: Object.keys(values),
     contrib: {
-      label: `${name} 증감 반영량(${ctx.inputs.unit})`,
+      label: `${name} 증감 반영량`,
       note: "당월에 이 구간이면 +당월 수량, 전월에 이 구간이었으면 −전월 수량 (구간을 옮긴 Lot은 두 구간에 각각 반영)",
       base: false,
       values,

@@ -40,11 +40,12 @@ export interface NavRequest {
 }
 
 export interface ContributionColumn {
+  /** The column's heading; the detail list adds the unit it shows the figures in. */
   label: string;
   note: string;
   /** True: the values are amounts of stock (a number column); false: they are changes (a delta column). */
   base: boolean;
-  /** `rowKey` → value. */
+  /** `rowKey` → kilograms, so the column follows a later unit switch. */
   values: Record<string, number>;
 }
 

@@ -1,7 +1,7 @@
 import { Fragment, memo, useCallback, useMemo, useState, type DragEvent, type ReactNode } from "react";
 import { useRowWindow } from "./useRowWindow";
 import { useScrollEdges } from "./useScrollEdges";
-import { formatCell, formatNumber } from "../spreadsheet";
+import { formatCell, formatNumber, shownValue } from "../spreadsheet";
 import { hasGroupedHeader, headerRuns } from "./headers";
 import { TOTAL_ROW_ID, type ExportColumn, type ExportRow, type ExportTable } from "./exportTypes";
 import { stickyCell, useColumnLayout } from "./useColumnLayout";
@@ -129,7 +129,7 @@ const TableRow = memo(function TableRow(props: RowProps) {
         </td>
       )}
       {columns.map((column, index) => {
-        const value = row.cells[column.key];
+        const value = shownValue(row.cells[column.key], column);
         const sticky = stickyCell(placements[index]);
         const rendered = props.renderCell?.(row, column);
         const content = rendered ?? formatCell(value, column.kind, decimals);

@@ -1,5 +1,5 @@
 import type { ExportCellValue, ExportColumn, ExportRow, ExportTable } from "./exportTypes";
-import { excelNumberFormat, isEmptyCell, plainNumber, roundHalfCeil } from "../spreadsheet";
+import { excelNumberFormat, isEmptyCell, plainNumber, roundHalfCeil, shownValue } from "../spreadsheet";
 import { hasGroupedHeader, headerRuns } from "./headers";
 
 function isFraction(column: ExportColumn): boolean {
@@ -32,7 +32,7 @@ export function tableToTsv(table: ExportTable): string {
     .join("\t");
   const lines = [header];
   for (const row of bodyRows(table)) {
-    lines.push(table.columns.map((c) => tsvCell(row.cells[c.key], c)).join("\t"));
+    lines.push(table.columns.map((c) => tsvCell(shownValue(row.cells[c.key], c), c)).join("\t"));
   }
   return lines.join("\r\n");
 }
@@ -83,7 +83,9 @@ export function tableToHtml(table: ExportTable, decimals: number): string {
   for (const row of bodyRows(table)) {
     const total = row === table.total;
     body +=
-      "<tr>" + table.columns.map((c) => htmlCell(row.cells[c.key], c, decimals, total)).join("") + "</tr>";
+      "<tr>" +
+      table.columns.map((c) => htmlCell(shownValue(row.cells[c.key], c), c, decimals, total)).join("") +
+      "</tr>";
   }
   return (
     `<html><head><meta charset="utf-8"></head><body>` +

@@ -1,5 +1,5 @@
 import type { ExportCellValue, ExportTable } from "./exportTypes";
-import { excelNumberFormat, isEmptyCell } from "../spreadsheet";
+import { excelNumberFormat, isEmptyCell, shownValue } from "../spreadsheet";
 import { hasGroupedHeader, headerRuns } from "./headers";
 
 /** A 0-based cell range, inclusive at both ends. */
@@ -53,7 +53,7 @@ export function sheetLayout(table: ExportTable, decimals: number): SheetLayout {
     const r = headerRows + i;
     rows.push(
       columns.map((column, c) => {
-        const value = sheetValue(row.cells[column.key]);
+        const value = sheetValue(shownValue(row.cells[column.key], column));
         if (typeof value === "number")
           formats.push({ r, c, format: excelNumberFormat(column.kind, decimals, value) });
         return value;

@@ -1,5 +1,5 @@
 import { useMemo, type CSSProperties } from "react";
-import { formatCell } from "../spreadsheet";
+import { formatCell, shownValue } from "../spreadsheet";
 import { charsToEm, fitWidthEm, type FitColumn } from "./columnFit";
 import type { ExportColumn, ExportRow } from "./exportTypes";
 import { leadingTextColumns, stickyLayout, trailingRun, type StickyPlacement } from "./stickyColumns";
@@ -52,29 +52,60 @@ export function stickyCell(placement: StickyPlacement | null): { className: stri
  */
 export function useColumnLayout(input: ColumnLayoutInput): ColumnLayout {
   const { columns, rows, total, decimals, selectable, frozenColumns, pinnedRight, drawnCellRoom } = input;
-  const widths = useMemo(
-    () =>
-      columns.map((column) => {
-        const room = drawnCellRoom?.(column);
-        const texts = function* () {
-          if (total !== undefined) yield formatCell(total.cells[column.key], column.kind, decimals);
-          for (const row of rows) yield formatCell(row.cells[column.key], column.kind, decimals);
-        };
-        // A drawn cell (a drop-down, a tag) cannot show its text in full on hover, so it gets its whole text.
-        const fit: FitColumn = {
-          label: column.label,
-          maxEm: room === undefined ? declaredEm(column) : DRAWN_MAX_EM,
-          headerExtraEm: SORT_MARK_EM,
-          cellExtraEm: room,
-        };
-        return columnWidth(fitWidthEm(fit, texts()));
-      }),
-    [columns, rows, total, decimals, drawnCellRoom],
-  );
+  const widths = useMemo(() => {
+    const fitted = fittedWidths(rows, total);
+    return columns.map((column) => {
+      const room = drawnCellRoom?.(column);
+      const key = [column.key, column.kind, column.label, column.unit, column.width, room, decimals].join(
+        "\u0000",
+      );
+      let width = fitted.get(key);
+      if (width === undefined) fitted.set(key, (width = fitWidth(column, rows, total, decimals, room)));
+      return width;
+    });
+  }, [columns, rows, total, decimals, drawnCellRoom]);
   return useMemo(() => {
     const frozen = frozenColumns ?? leadingTextColumns(columns);
     const pinned = pinnedRight === undefined ? 0 : trailingRun(columns, pinnedRight);
     const layout = stickyLayout(widths, frozen, pinned, selectable ? CHECK_COLUMN_WIDTH : null);
     return { widths, placements: layout.columns, check: layout.check };
   }, [widths, columns, frozenColumns, pinnedRight, selectable]);
+}
+
+/**
+ * The widths fitted to a row list, kept with it: pages keep each month's listing, so a month switched back
+ * to finds its widths instead of formatting a thousand cells of every column again.
+ */
+const keptWidths = new WeakMap<
+  readonly ExportRow[],
+  { total: ExportRow | undefined; widths: Map<string, string> }
+>();
+
+function fittedWidths(rows: readonly ExportRow[], total: ExportRow | undefined): Map<string, string> {
+  let kept = keptWidths.get(rows);
+  if (kept === undefined || kept.total !== total) keptWidths.set(rows, (kept = { total, widths: new Map() }));
+  return kept.widths;
+}
+
+function fitWidth(
+  column: ExportColumn,
+  rows: readonly ExportRow[],
+  total: ExportRow | undefined,
+  decimals: number,
+  room: number | undefined,
+): string {
+  const texts = function* () {
+    if (total !== undefined)
+      yield formatCell(shownValue(total.cells[column.key], column), column.kind, decimals);
+    for (const row of rows)
+      yield formatCell(shownValue(row.cells[column.key], column), column.kind, decimals);
+  };
+  // A drawn cell (a drop-down, a tag) cannot show its text in full on hover, so it gets its whole text.
+  const fit: FitColumn = {
+    label: column.label,
+    maxEm: room === undefined ? declaredEm(column) : DRAWN_MAX_EM,
+    headerExtraEm: SORT_MARK_EM,
+    cellExtraEm: room,
+  };
+  return columnWidth(fitWidthEm(fit, texts()));
 }
