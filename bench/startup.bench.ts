@@ -228,6 +228,10 @@ async function desktop(files: Map<string, string>): Promise<void> {
   try {
     const runs: Marks[] = [await desktopMarks(app)];
     const webProcess = () => processesBelow(process.pid, "WebKitWebProcess");
+    // A user starts the program once: this peak holds no garbage of an earlier page, which every reload
+    // below leaves for the next start to overlap with.
+    await new Promise((r) => setTimeout(r, 500));
+    const firstStartPeak = peakMb(webProcess());
     const host = processesBelow(process.pid, PROGRAM);
     const cpu: number[] = [];
     for (let i = 1; i < RUNS; i++) {
@@ -242,6 +246,9 @@ async function desktop(files: Map<string, string>): Promise<void> {
     report("desktop", runs);
     cpuLine("desktop", "the web process and the host", cpu);
     console.log(`[desktop] peak memory of the web process: ${peakMb(webProcess()).toFixed(0)} MB`);
+    console.log(
+      `[desktop] peak memory of the web process in the first start: ${firstStartPeak.toFixed(0)} MB`,
+    );
   } finally {
     await app.close();
     user.remove();

@@ -44,6 +44,25 @@ describe("reading data files by address", () => {
     expect(await app.invoke("storage_read", { name: "lots.json" })).toEqual({ value: null });
   });
 
+  it("reads a data file as JSON as the page's storage answers it", async () => {
+    const month = {
+      v: 1,
+      meta: { month: "2025-04" },
+      rows: [[null, "원료-1", "240115-1", "창고1", 1, null, null, 2]],
+    };
+    mkdirSync(join(app.user.dataDir, "snapshots"), { recursive: true });
+    writeFileSync(join(app.user.dataDir, "snapshots/2025-04.json"), JSON.stringify(month));
+    writeFileSync(join(app.user.dataDir, "reportNotes.json"), "");
+    writeFileSync(join(app.user.dataDir, "settings.json"), '{"buckets": [');
+
+    const read = (name: string) => app.invoke("storage_read_json", { name });
+    expect(await read("snapshots/2025-04.json")).toEqual({ value: { value: month } });
+    expect(await read("reportNotes.json")).toEqual({ value: null });
+    expect(await read("snapshots/2025-05.json")).toEqual({ value: null });
+    expect(await read("settings.json")).toEqual({ value: { invalid: expect.any(String) } });
+    expect(await read("../outside.json")).toEqual({ rejected: "잘못된 파일 이름: ../outside.json" });
+  });
+
   it("refuses names outside the data files and links that lead out of the data directory", async () => {
     const outside = join(app.user.root, "outside.json");
     writeFileSync(outside, '{"secret":true}');

@@ -36,14 +36,13 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
 
 /** The parsed content of a data file, or undefined when it is missing or empty. Nothing is repaired. */
 export async function readJson(bridge: HostBridge, name: string): Promise<unknown> {
-  const text = await bridge.readText(name);
-  if (text === null || text === "") return undefined;
-  try {
-    return JSON.parse(text) as unknown;
-  } catch (error) {
-    console.error(`${name}: ${error instanceof Error ? error.message : String(error)}`);
-    throw unreadableFile(name, error);
+  const stored = await bridge.readJson(name);
+  if (stored === null) return undefined;
+  if ("invalid" in stored) {
+    console.error(`${name}: ${stored.invalid}`);
+    throw unreadableFile(name, new SyntaxError(stored.invalid));
   }
+  return stored.value;
 }
 
 export type JsonLayout = "compact" | 1 | 2;

@@ -43,21 +43,47 @@ constexpr std::string_view script_template = R"js((() => {
   const fetchResponse = window.fetch.bind(window);
   const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
   const dataName = /^[A-Za-z0-9._\/-]+$/;
-  const readData = (name) =>
-    fetchResponse("@ORIGIN@/data?name=" + encodeURIComponent(name), { cache: "no-store" }).then(
-      async (response) => {
-        const text = utf8.decode(await response.arrayBuffer());
-        if (response.status === 200) return text;
-        if (response.status === 404) return null;
-        throw text;
-      },
+  const fetchData = (name) =>
+    fetchResponse("@ORIGIN@/data?name=" + encodeURIComponent(name), { cache: "no-store" }).catch(
       (error) => {
         throw toText(error);
       },
     );
+  const textOf = async (response) => {
+    const text = utf8.decode(await response.arrayBuffer());
+    if (response.status === 200) return text;
+    if (response.status === 404) return null;
+    throw text;
+  };
+  const readData = (name) => fetchData(name).then(textOf);
+  // As readJson of the page's storage answers: null for a missing or empty file, { value } or
+  // { invalid: the parser's message }.
+  const parsedText = (text) => {
+    if (text === null || text === "") return null;
+    try {
+      return { value: JSON.parse(text) };
+    } catch (error) {
+      return { invalid: toText(error) };
+    }
+  };
+  // The engine parses the body where it arrives, so the text of a month file is never a string of
+  // the page, only its rows are. A body that is not JSON is read once more as text, to tell an empty
+  // file from a broken one.
+  const readParsedData = (name) =>
+    fetchData(name).then((response) =>
+      response.status === 200
+        ? response.json().then(
+            (value) => ({ value }),
+            () => readData(name).then(parsedText),
+          )
+        : textOf(response),
+    );
   const invoke = (command, args = {}) => {
-    if (command === "storage_read" && typeof args?.name === "string" && dataName.test(args.name))
-      return readData(args.name);
+    const name = args?.name;
+    const dataFile = typeof name === "string" && dataName.test(name);
+    if (command === "storage_read" && dataFile) return readData(name);
+    if (command === "storage_read_json")
+      return dataFile ? readParsedData(name) : invoke("storage_read", args).then(parsedText);
     let request;
     try {
       request = JSON.stringify({ command, args });

@@ -17,6 +17,16 @@ describe("browser bridge", () => {
     await expect(bridge.readText("snapshots/2025-03.json")).resolves.toBeNull();
   });
 
+  it.each([
+    ["a missing file", null, null],
+    ["an empty file", "", null],
+    ["JSON", '{"v":1,"한글":"값"}', { value: { v: 1, 한글: "값" } }],
+    ["a broken file", '{"v":', { invalid: expect.any(String) as unknown }],
+  ])("reads %s as JSON", async (_, stored, expected) => {
+    if (stored !== null) localStorage.setItem("kestrova:lots.json", stored);
+    await expect(createBrowserBridge().readJson("lots.json")).resolves.toEqual(expected);
+  });
+
   it("refuses the host-only features with plain texts", async () => {
     const bridge = createBrowserBridge();
     const failure = (p: Promise<unknown>) => p.catch((e: unknown) => e);

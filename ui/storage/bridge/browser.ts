@@ -5,6 +5,7 @@ import {
   PREVIEW_NO_UPDATE,
   PREVIEW_STORAGE_PREFIX,
   PREVIEW_VERSION,
+  parseStoredText,
   type HostBridge,
 } from "./contract";
 
@@ -18,6 +19,7 @@ export function createBrowserBridge(win: Window = window): HostBridge {
   return {
     kind: "browser",
     readText: async (name) => win.localStorage.getItem(key(name)),
+    readJson: async (name) => parseStoredText(win.localStorage.getItem(key(name))),
     writeText: async (name, content) => {
       win.localStorage.setItem(key(name), content);
     },

@@ -31,11 +31,29 @@ export type InstallProgress = (received: number, total: number | null) => void;
 
 export type BridgeKind = "desktop" | "browser";
 
+/**
+ * A data file read as JSON: null when it does not exist or is empty, else its parsed value, or the parser's
+ * message when its text is not JSON.
+ */
+export type StoredJson = { value: unknown } | { invalid: string } | null;
+
+/** A data file's text as `readJson` answers it. */
+export function parseStoredText(text: string | null): StoredJson {
+  if (text === null || text === "") return null;
+  try {
+    return { value: JSON.parse(text) as unknown };
+  } catch (error) {
+    return { invalid: error instanceof Error ? error.message : String(error) };
+  }
+}
+
 /** The interface's only way to the data directory, the operating system and the update service. */
 export interface HostBridge {
   readonly kind: BridgeKind;
   /** The file's text, or null when it does not exist. */
   readText(name: string): Promise<string | null>;
+  /** The file parsed where it is read: a month file's text never has to exist as a string of the page. */
+  readJson(name: string): Promise<StoredJson>;
   writeText(name: string, content: string, backup?: boolean): Promise<void>;
   remove(name: string): Promise<void>;
   /** The saved file's full path, or null when the user cancelled the dialog. */
@@ -64,6 +82,8 @@ export interface HostTransport {
 /** Every host command with the arguments it takes and the value it answers. */
 export interface HostCommands {
   storage_read: { args: { name: string }; result: string | null };
+  /** Answered by the host's page script itself, from the data file's address. */
+  storage_read_json: { args: { name: string }; result: StoredJson };
   storage_write: { args: { name: string; content: string; backup: boolean }; result: null };
   storage_remove: { args: { name: string }; result: null };
   save_file: {

@@ -22,6 +22,7 @@ describe("desktop bridge", () => {
     const { transport, sent } = fakeHost();
     const bridge = createDesktopBridge(transport);
     await bridge.readText("settings.json");
+    await bridge.readJson("snapshots/2025-03.json");
     await bridge.writeText("lots.json", "{}");
     await bridge.writeText("settings.json", "{}", true);
     await bridge.remove("snapshots/2025-03.json");
@@ -35,6 +36,7 @@ describe("desktop bridge", () => {
     expect(bridge.kind).toBe("desktop");
     expect(sent).toEqual([
       { command: "storage_read", args: { name: "settings.json" } },
+      { command: "storage_read_json", args: { name: "snapshots/2025-03.json" } },
       { command: "storage_write", args: { name: "lots.json", content: "{}", backup: false } },
       { command: "storage_write", args: { name: "settings.json", content: "{}", backup: true } },
       { command: "storage_remove", args: { name: "snapshots/2025-03.json" } },

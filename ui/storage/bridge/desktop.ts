@@ -47,6 +47,7 @@ export function createDesktopBridge(transport: HostTransport): HostBridge {
   return {
     kind: "desktop",
     readText: (name) => send("storage_read", { name }),
+    readJson: (name) => send("storage_read_json", { name }),
     writeText: (name, content, backup = false) => send("storage_write", { name, content, backup }).then(done),
     remove: (name) => send("storage_remove", { name }).then(done),
     saveFile: (defaultName, bytes, filterName, ext) =>

@@ -6,6 +6,7 @@ export type {
   HostCommands,
   HostTransport,
   InstallProgress,
+  StoredJson,
   UpdateInfo,
 } from "./contract";
 export { createBrowserBridge } from "./browser";

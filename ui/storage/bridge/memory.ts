@@ -1,4 +1,4 @@
-import { PREVIEW_VERSION, type AppInfo, type HostBridge } from "./contract";
+import { parseStoredText, PREVIEW_VERSION, type AppInfo, type HostBridge } from "./contract";
 
 /** One storage call as the memory bridge received it. */
 export type StorageCall =
@@ -51,6 +51,8 @@ export function createMemoryBridge(options: MemoryBridgeOptions = {}): MemoryBri
       await checked(name);
       return files.get(name) ?? null;
     },
+    // Through `readText`, so that a test's replacement of it also governs what is read as JSON.
+    readJson: (name) => bridge.readText(name).then(parseStoredText),
     writeText: async (name, content, backup = false) => {
       calls.push({ op: "write", name, backup });
       await checked(name);
