@@ -46,6 +46,14 @@ const throughIndex = FOLDERS.map((folder) => ({
   message: `Import from ui/${folder}/index.ts; export what other folders need from there.`,
 }));
 
+// The run's speed machinery has one owner; the other core files reach it through its index.ts.
+const sessionDoor = {
+  target: "./ui/core/*.{ts,tsx}",
+  from: "./ui/core/session",
+  except: ["./index.ts"],
+  message: "Import from ui/core/session/index.ts; export what other core files need from there.",
+};
+
 const downwardOnly = FOLDERS.slice(0, -1).map((folder, i) => ({
   target: dir(folder),
   from: FOLDERS.slice(i + 1).map(dir),
@@ -64,13 +72,13 @@ export default tseslint.config(
     rules: {
       ...reactHooks.configs.recommended.rules,
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_" }],
-      "import-x/no-restricted-paths": ["error", { zones: throughIndex }],
+      "import-x/no-restricted-paths": ["error", { zones: [...throughIndex, sessionDoor] }],
     },
   },
   {
     // A test is imported by nothing, so its imports of higher folders cannot close a cycle.
     files: ["ui/**/*.{ts,tsx}"],
     ignores: ["ui/**/*.test.{ts,tsx}"],
-    rules: { "import-x/no-restricted-paths": ["error", { zones: [...throughIndex, ...downwardOnly] }] },
+    rules: { "import-x/no-restricted-paths": ["error", { zones: [...throughIndex, sessionDoor, ...downwardOnly] }] },
   },
 );
